@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs with apt whatever the build, the application and the tests need and
+# the machine does not have yet. Safe to run again: it installs nothing twice.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-svg-dev libgl-dev
+  qt6-translations-l10n
+  firebird3.0-server firebird3.0-server-core firebird-dev libfbclient2
+  libsodium-dev libzint-dev libcurl4-openssl-dev
+  fonts-dejavu-core
+  python3 python3-pyftpdlib python3-aiosmtpd
+  poppler-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Instalando: ${missing[*]}"
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

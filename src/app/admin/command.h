@@ -1,0 +1,36 @@
+#pragma once
+// quorvane-admin sub-commands. Each .cpp file in this folder registers its
+// commands with QV_ADMIN_COMMAND; main.cpp dispatches on the first argument.
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <vector>
+
+namespace qv::admin {
+
+struct Command {
+    const char *name;
+    const char *usage;   // one line: the arguments after the name
+    const char *summary; // one line: what it does
+    std::function<int(const QStringList &args, QTextStream &out, QTextStream &err)> run;
+};
+
+inline std::vector<Command> &commands()
+{
+    static std::vector<Command> list;
+    return list;
+}
+
+struct Registrar {
+    explicit Registrar(Command c) { commands().push_back(std::move(c)); }
+};
+
+// Exit code for bad arguments; the dispatcher prints the usage line.
+constexpr int kUsageError = 64;
+
+} // namespace qv::admin
+
+#define QV_ADMIN_COMMAND_CAT2(a, b) a##b
+#define QV_ADMIN_COMMAND_CAT(a, b) QV_ADMIN_COMMAND_CAT2(a, b)
+#define QV_ADMIN_COMMAND(...) \
+    static ::qv::admin::Registrar QV_ADMIN_COMMAND_CAT(qv_admin_cmd_, __LINE__)(::qv::admin::Command{__VA_ARGS__});
