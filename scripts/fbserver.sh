@@ -21,12 +21,19 @@ case "${1:-}" in
     exit 1
     ;;
   stop)
+    # Only a server this script started is stopped.
     if [ -f "$pidfile" ]; then
-      kill "$(cat "$pidfile")" 2>/dev/null || true
+      guard="$(cat "$pidfile")"
+      kill "$guard" 2>/dev/null || true
       rm -f "$pidfile"
+      # the guardian stops its server; wait for the port to close
+      for _ in $(seq 1 50); do
+        if ! listening; then exit 0; fi
+        sleep 0.1
+      done
+      pkill -P "$guard" 2>/dev/null || true
+      pkill -x firebird 2>/dev/null || true
     fi
-    # the guardian's child keeps running for a moment after the guardian ends
-    pkill -x firebird 2>/dev/null || true
     ;;
   *)
     echo "uso: fbserver.sh start|stop" >&2

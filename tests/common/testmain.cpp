@@ -9,6 +9,10 @@
 
 int main(int argc, char **argv)
 {
+    // A crash must end the test, not wait on a debugger attached for a stack dump.
+    qputenv("QTEST_DISABLE_STACK_DUMP", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     QString only;

@@ -1,0 +1,36 @@
+#pragma once
+// The activity log: who did what, when. Every screen appends through here so
+// the texts stay exactly as the laboratory reads them in the log viewer.
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace qv::data {
+
+enum class Activity {
+    Login,             // "Usuário logou no sistema."
+    LoginRefused,      // "Usuário tentou logar no sistema."
+    DebtSettled,       // "Acerto em DB de cliente: "
+    Reopened,          // "Reaberta a requisição:"
+    ExamRemoved,       // "Exclusão do exame: " + exam code
+    RequisitionDeleted,// "Exclusão de paciente."
+    ScheduleDeleted,   // "Exclusão de agenda."
+    ResultEntered,     // "Lançou resultado do exame: " + exam code
+    ResultsPrinted,    // "Imprimiu resultados do paciente"
+};
+
+// The stored text of an activity, with its value where it takes one.
+QString activityText(Activity activity, const QString &value = QString());
+
+struct LogEntry {
+    Activity activity;
+    QString user;        // who acted (the typed name for a refused login)
+    QString value;       // exam code, where the activity takes one
+    QString requisition; // CODINT, or empty for null
+    QString animal;      // PACIENTE, or empty for null
+};
+
+// Appends one row dated now. Throws DbError.
+void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &when = QDateTime::currentDateTime());
+
+} // namespace qv::data

@@ -1,0 +1,67 @@
+#include "data/configfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace qv::data {
+
+QString ConfigFile::defaultPath()
+{
+    const QString forced = qEnvironmentVariable("QUORVANE_CONFIG");
+    if (!forced.isEmpty())
+        return forced;
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QFileInfo dir(exeDir);
+    if (!exeDir.isEmpty() && dir.isDir() && dir.isWritable())
+        return QDir(exeDir).filePath(QStringLiteral("quorvane.ini"));
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(base).filePath(QStringLiteral("quorvane/quorvane.ini"));
+}
+
+ConfigFile::ConfigFile(QString path) : m_path(std::move(path)) {}
+
+QString ConfigFile::value(const QString &key) const
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    return ini.value(QStringLiteral("config/") + key).toString();
+}
+
+ConnectionSettings ConfigFile::connection() const
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    ConnectionSettings s;
+    s.host = ini.value(QStringLiteral("config/computador"), QStringLiteral("localhost")).toString();
+    s.path = ini.value(QStringLiteral("config/banco")).toString();
+    s.user = ini.value(QStringLiteral("config/usuario")).toString();
+    s.password = ini.value(QStringLiteral("config/senha")).toString();
+    return s;
+}
+
+void ConfigFile::write(const ConnectionSettings &settings) const
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // Created owner-only before the password goes in.
+    {
+        QFile f(m_path);
+        if (!f.exists() && !f.open(QIODevice::WriteOnly))
+            throw DbError(QStringLiteral("Não foi possível gravar o arquivo de configuração %1: %2").arg(m_path, f.errorString()));
+    }
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("config"));
+    ini.setValue(QStringLiteral("computador"), settings.host);
+    ini.setValue(QStringLiteral("banco"), settings.path);
+    ini.setValue(QStringLiteral("usuario"), settings.user);
+    ini.setValue(QStringLiteral("senha"), settings.password);
+    ini.endGroup();
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw DbError(QStringLiteral("Não foi possível gravar o arquivo de configuração %1.").arg(m_path));
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace qv::data

@@ -1,0 +1,145 @@
+#include "data/connection.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUuid>
+#include <ibase.h>
+
+namespace qv::data {
+
+QString ConnectionSettings::target() const
+{
+    return embedded() ? path : host.trimmed() + QLatin1Char(':') + path;
+}
+
+ConnectionSettings ConnectionSettings::fromTarget(const QString &target)
+{
+    ConnectionSettings s;
+    // "host:/path" names a server; a path alone (it starts with '/' or '.',
+    // or has no colon) is opened by the embedded engine.
+    const int colon = target.indexOf(QLatin1Char(':'));
+    if (colon > 0 && !target.startsWith(QLatin1Char('/')) && !target.startsWith(QLatin1Char('.'))) {
+        s.host = target.left(colon);
+        s.path = target.mid(colon + 1);
+    } else {
+        s.path = target;
+    }
+    return s;
+}
+
+Database::Database(QString connectionName) : m_name(std::move(connectionName)) {}
+
+Database::~Database()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+namespace {
+
+QString errorText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+// Text of a Firebird status vector.
+QString statusText(const ISC_STATUS *status)
+{
+    QString text;
+    char buf[512];
+    const ISC_STATUS *p = status;
+    while (fb_interpret(buf, sizeof buf, &p) > 0) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromUtf8(buf);
+    }
+    return text;
+}
+
+// A value pasted into Firebird DDL, which takes no parameters: quotes doubled.
+QString quoted(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+} // namespace
+
+void Database::open(const ConnectionSettings &settings)
+{
+    close();
+    m_settings = settings;
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+    if (!db.isValid())
+        throw DbError(QStringLiteral("O driver de banco de dados Firebird (QIBASE) não está instalado."));
+    db.setDatabaseName(settings.target());
+    db.setUserName(settings.user.isEmpty() && settings.embedded() ? QStringLiteral("SYSDBA") : settings.user);
+    db.setPassword(settings.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (settings.path.trimmed().isEmpty())
+        throw DbError(QStringLiteral("O caminho do banco de dados não foi informado."));
+    if (settings.embedded() && !QFileInfo::exists(settings.path))
+        throw DbError(QStringLiteral("O arquivo de banco de dados não existe: %1").arg(settings.path));
+    if (!db.open())
+        throw DbError(errorText(db.lastError()));
+}
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Database::create(const ConnectionSettings &settings)
+{
+    if (settings.path.trimmed().isEmpty())
+        throw DbError(QStringLiteral("O caminho do banco de dados não foi informado."));
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    QString sql = QStringLiteral("CREATE DATABASE %1").arg(quoted(settings.target()));
+    const QString user = settings.user.isEmpty() && settings.embedded() ? QStringLiteral("SYSDBA") : settings.user;
+    if (!user.isEmpty())
+        sql += QStringLiteral(" USER %1").arg(quoted(user));
+    if (!settings.password.isEmpty())
+        sql += QStringLiteral(" PASSWORD %1").arg(quoted(settings.password));
+    sql += QStringLiteral(" PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8");
+    const QByteArray utf8 = sql.toUtf8();
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, utf8.constData(), SQL_DIALECT_V6, nullptr))
+        throw DbError(statusText(status));
+    isc_detach_database(status, &db);
+}
+
+bool Database::exists(const ConnectionSettings &settings)
+{
+    Database probe(QStringLiteral("qv-probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    try {
+        probe.open(settings);
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+} // namespace qv::data

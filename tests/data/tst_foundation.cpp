@@ -1,0 +1,472 @@
+// The database foundation: schema creation and upgrade, counters, the login,
+// the rights row, the configuration file and the requisition count.
+#include "dbfixture.h"
+#include "testregistry.h"
+
+#include "core/codes.h"
+#include "data/activitylog.h"
+#include "data/configfile.h"
+#include "data/counters.h"
+#include "data/login.h"
+#include "data/passwords.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include "data/sql.h"
+#include "data/users.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qv::data;
+using qvtest::TempDatabase;
+
+namespace {
+
+int count(const QSqlDatabase &db, const QString &sql, const Binds &binds = {})
+{
+    return scalar(db, sql, binds).toInt();
+}
+
+void addUser(const QSqlDatabase &db, const QString &name, const QString &storedPassword, const QString &cadastro = "S")
+{
+    exec(db, "insert into senhas (usuario, senha, cadastro, senhas) values (:vu, :vs, :vc, 'S')",
+         {{":vu", name}, {":vs", storedPassword}, {":vc", cadastro}});
+}
+
+} // namespace
+
+class SchemaTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void freshDatabaseHasEveryColumnAtLeastAsWide()
+    {
+        TempDatabase t;
+        QSqlQuery q = exec(t.db(), "select trim(rf.rdb$relation_name), trim(rf.rdb$field_name), f.rdb$character_length "
+                                   "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source");
+        QHash<QString, int> have;
+        while (q.next())
+            have.insert(q.value(0).toString() + "." + q.value(1).toString(), q.value(2).toInt());
+        for (const auto &table : schema::tables())
+            for (const auto &c : table.columns) {
+                const QString key = QString::fromLatin1(table.name) + "." + QString::fromLatin1(c.name);
+                QVERIFY2(have.contains(key), qPrintable(key));
+                if (c.type == schema::Type::Text)
+                    QVERIFY2(have.value(key) >= (c.size ? c.size : 20), qPrintable(key));
+            }
+        QCOMPARE(schema::storedVersion(t.db()), schema::kVersion);
+        QVERIFY(schema::looksLikeOurs(t.db()));
+        // the settings and counters rows exist once
+        QCOMPARE(count(t.db(), "select count(*) from laborato"), 1);
+        QCOMPARE(count(t.db(), "select count(*) from codigos"), 1);
+    }
+
+    void copiedValuesFitTheirReceivingColumns()
+    {
+        // A veterinarian's 15-character code and a 60-character formula are
+        // copied whole into a requisition and its result rows.
+        TempDatabase t;
+        const QString crm = "ABCDEFGHIJKLMNO", formula = QString(60, 'F');
+        exec(t.db(), "insert into paciente (codigo_int, crm) values ('01-0000000001', :v)", {{":v", crm}});
+        exec(t.db(), "insert into result (codigo_int, formula) values ('01-0000000001', :v)", {{":v", formula}});
+        QCOMPARE(scalar(t.db(), "select crm from paciente").toString(), crm);
+        QCOMPARE(scalar(t.db(), "select formula from result").toString(), formula);
+    }
+
+    void unsetIntegerColumnsGrowWithEachInsert()
+    {
+        TempDatabase t;
+        for (const char *exam : {"HEM", "GLI", "URE"})
+            exec(t.db(), "insert into resultdia (codigo_int, c_exame) values ('01-0000000001', :v)", {{":v", exam}});
+        QSqlQuery q = exec(t.db(), "select c_exame from resultdia order by controle");
+        QStringList order;
+        while (q.next())
+            order << q.value(0).toString();
+        QCOMPARE(order, QStringList({"HEM", "GLI", "URE"}));
+    }
+
+    void upgradeKeepsRowsAndWidensColumns()
+    {
+        // A database made before: a narrow column, a missing column, a
+        // missing table, and rows that must survive.
+        QTemporaryDir dir;
+        ConnectionSettings s;
+        s.path = dir.filePath("old.fdb");
+        Database::create(s);
+        Database db("qv-upgrade");
+        db.open(s);
+        execDirect(db.handle(), "CREATE TABLE PACIENTE (CODIGO_INT VARCHAR(20) NOT NULL PRIMARY KEY, CRM VARCHAR(6), NOME VARCHAR(50))");
+        execDirect(db.handle(), "CREATE TABLE QV_SCHEMA (VERSION INTEGER NOT NULL, APPLIED TIMESTAMP)");
+        exec(db.handle(), "insert into QV_SCHEMA (VERSION) values (0)");
+        exec(db.handle(), "insert into paciente (codigo_int, crm, nome) values ('01-0000000007', '123456', 'REX')");
+
+        schema::upgrade(db.handle());
+
+        QCOMPARE(scalar(db.handle(), "select nome from paciente where codigo_int = '01-0000000007'").toString(), QString("REX"));
+        exec(db.handle(), "update paciente set crm = :v, bairro = 'CENTRO'", {{":v", QString(15, '9')}});
+        QCOMPARE(count(db.handle(), "select count(*) from resultdia"), 0);
+        QCOMPARE(schema::storedVersion(db.handle()), schema::kVersion);
+        // the requisition count starts from the rows already there
+        QCOMPARE(schema::patientCount(db.handle()), qint64(1));
+        // running it again changes nothing
+        schema::upgrade(db.handle());
+        QCOMPARE(count(db.handle(), "select count(*) from paciente"), 1);
+    }
+
+    void refusesADatabaseOfANewerVersion()
+    {
+        TempDatabase t;
+        exec(t.db(), "insert into QV_SCHEMA (VERSION) values (:v)", {{":v", schema::kVersion + 1}});
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::upgrade(t.db()));
+    }
+
+    void foreignDatabaseIsNotTakenForOurs()
+    {
+        QTemporaryDir dir;
+        ConnectionSettings s;
+        s.path = dir.filePath("other.fdb");
+        Database::create(s);
+        Database db("qv-foreign");
+        db.open(s);
+        execDirect(db.handle(), "CREATE TABLE CLIENTES (ID INTEGER)");
+        QVERIFY(!schema::looksLikeOurs(db.handle()));
+        QCOMPARE(schema::storedVersion(db.handle()), 0);
+    }
+
+    void openingAMissingFileFailsWithItsPath()
+    {
+        Database db("qv-missing");
+        ConnectionSettings s;
+        s.path = "/nonexistent/folder/base.fdb";
+        try {
+            db.open(s);
+            QFAIL("opened a missing file");
+        } catch (const DbError &e) {
+            QVERIFY(e.text().contains(s.path));
+        }
+        QVERIFY(!QFile::exists(s.path));
+    }
+
+    void patientCountFollowsInsertsAndDeletes()
+    {
+        TempDatabase t;
+        QCOMPARE(schema::patientCount(t.db()), qint64(0));
+        for (int i = 1; i <= 5; ++i)
+            exec(t.db(), "insert into paciente (codigo_int) values (:v)", {{":v", qv::core::requisitionCode("01", i)}});
+        exec(t.db(), "delete from paciente where codigo_int = '01-0000000002'");
+        QCOMPARE(schema::patientCount(t.db()), qint64(4));
+        schema::foldPatientCount(t.db());
+        QCOMPARE(schema::patientCount(t.db()), qint64(4));
+        QCOMPARE(count(t.db(), "select count(*) from qv_paciente_conta"), 1);
+    }
+};
+QV_TEST(SchemaTest)
+
+class CounterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void numbersFollowTheStoredCounters()
+    {
+        TempDatabase t;
+        exec(t.db(), "insert into posto (co_posto, no_posto, co_pacient) values ('01', 'CENTRAL', 124)");
+        const qint64 n = counters::takeRequisitionNumber(t.db(), "01");
+        QCOMPARE(qv::core::requisitionCode("01", n), QString("01-0000000125"));
+        QCOMPARE(scalar(t.db(), "select co_pacient from posto where co_posto = '01'").toInt(), 125);
+
+        exec(t.db(), "update codigos set codlab = 41, empresa = 7, orcam = 9");
+        QCOMPARE(qv::core::registrationNumber("AB", counters::takeRegistrationNumber(t.db())), QString("AB000042"));
+        // a new company takes the counter as it is; taking it adds 1
+        QCOMPARE(qv::core::companyCode("AB", counters::takeCompanyNumber(t.db())), QString("AB007"));
+        QCOMPARE(scalar(t.db(), "select empresa from codigos").toInt(), 8);
+        QCOMPARE(counters::takeBudgetNumber(t.db()), qint64(10));
+
+        QVERIFY_THROWS_EXCEPTION(DbError, counters::takeRequisitionNumber(t.db(), "99"));
+    }
+
+    void twoWorkstationsNeverGetTheSameNumber()
+    {
+        if (!TempDatabase::serverAvailable())
+            QSKIP("no Firebird server for this run (scripts/test.sh starts one)");
+        TempDatabase t(TempDatabase::Where::Server);
+        exec(t.db(), "insert into posto (co_posto, no_posto, co_pacient) values ('01', 'CENTRAL', 0)");
+        const QString worker = QCoreApplication::applicationDirPath() + "/qv_counter_worker";
+        const int perWorker = 2000;
+        QList<QProcess *> procs;
+        for (int i = 0; i < 2; ++i) {
+            auto *p = new QProcess(this);
+            p->start(worker, {t.settings().target(), QString::number(perWorker)});
+            procs << p;
+        }
+        QSet<qint64> seen;
+        int total = 0;
+        for (QProcess *p : procs) {
+            QVERIFY(p->waitForFinished(300000));
+            QCOMPARE(p->exitCode(), 0);
+            const auto lines = p->readAllStandardOutput().split('\n');
+            for (const QByteArray &line : lines) {
+                if (line.isEmpty())
+                    continue;
+                ++total;
+                seen.insert(line.toLongLong());
+            }
+        }
+        QCOMPARE(total, 2 * perWorker);
+        QCOMPARE(seen.size(), 2 * perWorker);
+        QCOMPARE(scalar(t.db(), "select co_pacient from posto").toInt(), 2 * perWorker);
+    }
+};
+QV_TEST(CounterTest)
+
+class LoginTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void acceptedLoginWritesOneLogRow()
+    {
+        TempDatabase t;
+        addUser(t.db(), "MARIA", hashPassword("SEGREDO"));
+        LoginService login(t.db());
+        QCOMPARE(int(login.attempt("MARIA", "ERRADA").outcome), int(LoginService::Outcome::TryAgain));
+        const auto r = login.attempt("MARIA", "SEGREDO");
+        QCOMPARE(int(r.outcome), int(LoginService::Outcome::Accepted));
+        QCOMPARE(r.user, QString("MARIA"));
+        // wrong attempts before a login leave no row
+        QSqlQuery q = exec(t.db(), "select usuario, atividade, codint, paciente, data from logs");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString("MARIA"));
+        QCOMPARE(q.value(1).toString(), QString("Usuário logou no sistema."));
+        QVERIFY(q.value(2).isNull() && q.value(3).isNull());
+        QCOMPARE(q.value(4).toDate(), QDate::currentDate());
+        QVERIFY(!q.next());
+    }
+
+    void threeWrongPairsEndWithTheTypedNameLogged()
+    {
+        TempDatabase t;
+        addUser(t.db(), "MARIA", hashPassword("SEGREDO"));
+        LoginService login(t.db());
+        auto r = login.attempt("JOAO", "X");
+        QCOMPARE(r.message, QString("Você não está cadastrado ou sua senha não conferi!!\nVocê tem mais 2 chances!!"));
+        r = login.attempt("JOAO", "X");
+        QVERIFY(r.message.endsWith("Você tem mais 1 chances!!"));
+        QCOMPARE(count(t.db(), "select count(*) from logs"), 0);
+        r = login.attempt("FANTASMA", "X");
+        QCOMPARE(int(r.outcome), int(LoginService::Outcome::Refused));
+        QVERIFY(r.message.endsWith("Você tem mais 0 chances!!"));
+        QCOMPARE(r.finalMessage, QString("Usuário não autorizado. Procure o administrador e faça seu cadastro!!!"));
+        QCOMPARE(scalar(t.db(), "select usuario from logs where atividade = 'Usuário tentou logar no sistema.'").toString(),
+                 QString("FANTASMA"));
+    }
+
+    void comparisonIsExactAndAnyValueIsOnlyAValue()
+    {
+        TempDatabase t;
+        const QString odd = "' OR 1=1 --ÇÃO;\"%_*";
+        const QString longPassword = QString(5000, QChar(0x00C9));
+        addUser(t.db(), "ANA", hashPassword("SENHA"));
+        addUser(t.db(), odd, hashPassword(longPassword));
+        LoginService login(t.db());
+        QCOMPARE(int(login.attempt("ana", "SENHA").outcome), int(LoginService::Outcome::TryAgain));
+        QCOMPARE(int(login.attempt("ANA", "SENHA ").outcome), int(LoginService::Outcome::TryAgain));
+        LoginService fresh(t.db());
+        QCOMPARE(int(fresh.attempt(QString(3000, 'N'), "X").outcome), int(LoginService::Outcome::TryAgain));
+        QCOMPARE(int(fresh.attempt(odd, longPassword).outcome), int(LoginService::Outcome::Accepted));
+    }
+
+    void clearPasswordFromAnOlderInstallationIsRewrittenAsAHash()
+    {
+        TempDatabase t;
+        addUser(t.db(), "ANTIGO", "1234");
+        LoginService login(t.db());
+        QCOMPARE(int(login.attempt("ANTIGO", "1234").outcome), int(LoginService::Outcome::Accepted));
+        const QString stored = scalar(t.db(), "select senha from senhas").toString();
+        QVERIFY(isPasswordHash(stored));
+        QVERIFY(verifyPassword(stored, "1234"));
+        LoginService again(t.db());
+        QCOMPARE(int(again.attempt("ANTIGO", "1234").outcome), int(LoginService::Outcome::Accepted));
+    }
+
+    void sameNameTakesTheFirstMatchingRow()
+    {
+        TempDatabase t;
+        addUser(t.db(), "DUPLO", hashPassword("A"), "N");
+        addUser(t.db(), "DUPLO", hashPassword("B"), "S");
+        LoginService login(t.db());
+        QCOMPARE(int(login.attempt("DUPLO", "B").outcome), int(LoginService::Outcome::Accepted));
+    }
+};
+QV_TEST(LoginTest)
+
+class RightsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void onlyCapitalSGrants_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("S") << QVariant("S") << true;
+        QTest::newRow("N") << QVariant("N") << false;
+        QTest::newRow("lower s") << QVariant("s") << false;
+        QTest::newRow("blank") << QVariant(" ") << false;
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << false;
+    }
+    void onlyCapitalSGrants()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, granted);
+        TempDatabase t;
+        exec(t.db(), "insert into senhas (usuario, faturamento) values ('U', :v)", {{":v", stored}});
+        Session s(t.db(), "U");
+        s.refreshRights();
+        QCOMPARE(s.has(right::Faturamento), granted);
+    }
+
+    void rightsChangedElsewhereApplyOnTheNextRead()
+    {
+        TempDatabase t;
+        exec(t.db(), "insert into senhas (usuario, logs) values ('U', 'S')");
+        Session s(t.db(), "U");
+        s.refreshRights();
+        QVERIFY(s.has(right::Logs));
+        exec(t.db(), "update senhas set logs = 'N'");
+        QVERIFY(s.has(right::Logs)); // kept until re-read
+        s.refreshRights();
+        QVERIFY(!s.has(right::Logs));
+        // a deleted user keeps its session but every right is denied
+        exec(t.db(), "delete from senhas");
+        s.refreshRights();
+        QVERIFY_THROWS_EXCEPTION(AccessDenied, s.require(right::Cadastro));
+    }
+
+    void usersServiceValidatesAndHashes()
+    {
+        TempDatabase t;
+        exec(t.db(), "insert into senhas (usuario, senha, cadastro, senhas) values ('ADMIN', 'x', 'S', 'S')");
+        exec(t.db(), "insert into senhas (usuario, senha, cadastro, senhas) values ('SEMDIREITO', 'x', 'S', 'N')");
+        Session admin(t.db(), "ADMIN");
+        admin.refreshRights();
+        UsersService users(admin);
+
+        UserRecord u;
+        u.name = "NOVO";
+        u.newPassword = "ABC";
+        try {
+            users.save(u); // "Cadastro de requisições" empty
+            QFAIL("saved an incomplete user");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), QString("Não posso gravar um cadastro incompleto!"));
+        }
+        QCOMPARE(count(t.db(), "select count(*) from senhas where usuario = 'NOVO'"), 0);
+
+        u.rights.insert("CADASTRO", "S");
+        u.rights.insert("LOGS", "N");
+        const QVariant rid = users.save(u);
+        const QString stored = scalar(t.db(), "select senha from senhas where rid = :v", {{":v", rid}}).toString();
+        QVERIFY(verifyPassword(stored, "ABC"));
+        // saving again without typing a password keeps the stored one
+        UserRecord again = users.list().back();
+        again.rights.insert("LOGS", "S");
+        users.save(again);
+        QCOMPARE(scalar(t.db(), "select senha from senhas where rid = :v", {{":v", rid}}).toString(), stored);
+        QCOMPARE(scalar(t.db(), "select logs from senhas where rid = :v", {{":v", rid}}).toString(), QString("S"));
+
+        Session other(t.db(), "SEMDIREITO");
+        other.refreshRights();
+        QVERIFY_THROWS_EXCEPTION(AccessDenied, UsersService{other});
+    }
+};
+QV_TEST(RightsTest)
+
+class ConfigTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void defaultsAndEmbedded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("quorvane.ini");
+        // no file at all
+        ConnectionSettings s = ConfigFile(path).connection();
+        QCOMPARE(s.host, QString("localhost"));
+        QVERIFY(s.path.isEmpty() && s.user.isEmpty() && s.password.isEmpty());
+        // an empty server name opens the file through the embedded engine
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[config]\ncomputador=\nbanco=/dados/lab.fdb\n");
+        f.close();
+        s = ConfigFile(path).connection();
+        QVERIFY(s.embedded());
+        QCOMPARE(s.target(), QString("/dados/lab.fdb"));
+        // a garbled file reads as the defaults
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x01\x02[[[=\n\xff\xfe");
+        f.close();
+        QCOMPARE(ConfigFile(path).connection().host, QString("localhost"));
+    }
+
+    void writeKeepsAllFourKeysReadableByOwnerOnly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sub/quorvane.ini");
+        ConnectionSettings s{"servidor", "/srv/Lab/Base.fdb", "sysdba", "s3nh@"};
+        ConfigFile(path).write(s);
+        const ConfigFile c(path);
+        QCOMPARE(c.value("computador"), QString("servidor"));
+        QCOMPARE(c.value("banco"), QString("/srv/Lab/Base.fdb"));
+        QCOMPARE(c.value("usuario"), QString("sysdba"));
+        QCOMPARE(c.value("senha"), QString("s3nh@"));
+        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    }
+
+    void targetsParse_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("embedded") << "/var/lib/lab.fdb" << "" << "/var/lib/lab.fdb";
+        QTest::newRow("relative") << "./lab.fdb" << "" << "./lab.fdb";
+        QTest::newRow("server") << "localhost:/srv/lab.fdb" << "localhost" << "/srv/lab.fdb";
+        QTest::newRow("server port") << "10.0.0.1/3051:/srv/lab.fdb" << "10.0.0.1/3051" << "/srv/lab.fdb";
+    }
+    void targetsParse()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, host);
+        QFETCH(QString, path);
+        const auto s = ConnectionSettings::fromTarget(target);
+        QCOMPARE(s.host, host);
+        QCOMPARE(s.path, path);
+        QCOMPARE(s.target(), target);
+    }
+};
+QV_TEST(ConfigTest)
+
+class ServerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void serverDatabaseWorksLikeEmbedded()
+    {
+        if (!TempDatabase::serverAvailable())
+            QSKIP("no Firebird server for this run (scripts/test.sh starts one)");
+        TempDatabase t(TempDatabase::Where::Server);
+        QVERIFY(schema::looksLikeOurs(t.db()));
+        exec(t.db(), "insert into paciente (codigo_int, nome) values ('01-0000000001', :v)", {{":v", QString("TOTÓ")}});
+        QCOMPARE(scalar(t.db(), "select nome from paciente").toString(), QString("TOTÓ"));
+        QCOMPARE(schema::patientCount(t.db()), qint64(1));
+    }
+
+    void wrongPasswordIsRefusedWithTheServerText()
+    {
+        if (!TempDatabase::serverAvailable())
+            QSKIP("no Firebird server for this run (scripts/test.sh starts one)");
+        TempDatabase t(TempDatabase::Where::Server);
+        ConnectionSettings bad = t.settings();
+        bad.password = "not-the-password";
+        Database db("qv-badpass");
+        QVERIFY_THROWS_EXCEPTION(DbError, db.open(bad));
+        QVERIFY(!db.isOpen());
+    }
+};
+QV_TEST(ServerTest)
+
+#include "tst_foundation.moc"
