@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Loopback HTTP server for the network tests.
+
+Serves the files of --root on 127.0.0.1 on a free port, which it prints on the
+first line of its output. "/redirect/NAME" answers 302 pointing at "/NAME".
+Ends by itself after --lifetime seconds.
+"""
+import argparse
+import functools
+import os
+import threading
+from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
+
+
+class Handler(SimpleHTTPRequestHandler):
+    def do_GET(self):
+        prefix = "/redirect/"
+        if self.path.startswith(prefix):
+            self.send_response(302)
+            self.send_header("Location", "/" + self.path[len(prefix):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        super().do_GET()
+
+    def log_message(self, format, *args):
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--lifetime", type=float, default=300)
+    args = parser.parse_args()
+
+    server = ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=args.root))
+    print(server.server_address[1], flush=True)
+    stopper = threading.Timer(args.lifetime, os._exit, args=(0,))
+    stopper.daemon = True
+    stopper.start()
+    server.serve_forever(poll_interval=0.5)
+
+
+if __name__ == "__main__":
+    main()

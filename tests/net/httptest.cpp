@@ -1,0 +1,151 @@
+// Downloads and the connection test, against a real HTTP server on loopback
+// (Python's http.server) and a silent one that accepts and never answers.
+#include "loopbackserver.h"
+#include "testregistry.h"
+
+#include "net/httpclient.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qv::net;
+using std::chrono::seconds;
+
+namespace {
+
+QByteArray sampleBytes()
+{
+    QByteArray bytes("<registro><posto>01</posto>\r\n\n");
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    return bytes.repeated(500);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class HttpTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir root_;
+    QTemporaryDir local_;
+    LoopbackServer server_;
+    QTcpServer silent_;
+
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(server_.port()).arg(path);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(root_.isValid() && local_.isValid());
+        QVERIFY(writeFile(root_.filePath(QStringLiteral("LAB0101PC.xml")), sampleBytes()));
+        QVERIFY2(server_.start(QStringLiteral("http_server.py"), {QStringLiteral("--root"), root_.path()}),
+                 qPrintable(server_.error()));
+        QVERIFY(silent_.listen(QHostAddress::LocalHost, 0));
+    }
+
+    void downloads_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("direct") << QStringLiteral("LAB0101PC.xml");
+        QTest::newRow("after a redirect") << QStringLiteral("redirect/LAB0101PC.xml");
+    }
+
+    void downloads()
+    {
+        QFETCH(QString, path);
+        const QByteArray expected = sampleBytes();
+
+        QByteArray body;
+        qint64 lastDone = -1, lastTotal = -1;
+        Result r = httpGet(url(path), body, seconds(10), [&](qint64 done, qint64 total) {
+            lastDone = done;
+            lastTotal = total;
+            return true;
+        });
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QCOMPARE(r.responseCode, 200L);
+        QCOMPARE(body, expected);
+        QCOMPARE(lastDone, qint64(expected.size()));
+        QCOMPARE(lastTotal, qint64(expected.size()));
+
+        const QString file = local_.filePath(QStringLiteral("LAB0101PC.xml"));
+        QVERIFY(writeFile(file, "versão anterior, mais longa do que nada"));
+        r = httpDownload(url(path), file, seconds(10));
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QCOMPARE(readAll(file), expected);
+    }
+
+    // A failed download is a failure, never an error page taken as the file;
+    // the byte array comes back empty and an existing local file unchanged.
+    void failures_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<long>("status");
+
+        QTest::newRow("404") << url(QStringLiteral("nenhum.xml")) << false << Failure::Refused << 404L;
+        QTest::newRow("nothing listening") << QStringLiteral("http://127.0.0.1:%1/a.xml").arg(unusedPort()) << false
+                                           << Failure::Connect << 0L;
+        QTest::newRow("server never answers") << QStringLiteral("http://127.0.0.1:%1/a.xml").arg(silent_.serverPort())
+                                              << false << Failure::Timeout << 0L;
+        QTest::newRow("cancelled") << url(QStringLiteral("LAB0101PC.xml")) << true << Failure::Cancelled << 0L;
+        QTest::newRow("not a web address") << QStringLiteral("file:///etc/passwd") << false << Failure::InvalidInput
+                                           << 0L;
+        QTest::newRow("no host") << QStringLiteral("LAB0101PC.xml") << false << Failure::InvalidInput << 0L;
+    }
+
+    void failures()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, cancel);
+        QFETCH(Failure, failure);
+        QFETCH(long, status);
+        const seconds timeout(1);
+        const ProgressCallback progress = [cancel](qint64, qint64) { return !cancel; };
+
+        QByteArray body("restos");
+        Result r = httpGet(address, body, timeout, progress);
+        QCOMPARE(r.failure, failure);
+        QVERIFY(body.isEmpty());
+        if (status)
+            QCOMPARE(r.responseCode, status);
+        QVERIFY2(!r.message.isEmpty() && !r.message.contains(QStringLiteral("restos")), qPrintable(r.message));
+
+        const QString file = local_.filePath(QStringLiteral("guardado.xml"));
+        QVERIFY(writeFile(file, "versão anterior"));
+        r = httpDownload(address, file, timeout, progress);
+        QCOMPARE(r.failure, failure);
+        QCOMPARE(readAll(file), QByteArray("versão anterior"));
+    }
+
+    void connectionTest()
+    {
+        Result r = testConnection(url(QString()));
+        QVERIFY2(r.ok(), qPrintable(r.message));
+
+        r = testConnection(QStringLiteral("http://127.0.0.1:%1/").arg(unusedPort()));
+        QCOMPARE(r.failure, Failure::Connect);
+        QVERIFY2(r.message.startsWith(QStringLiteral("Não foi possível acessar 127.0.0.1")), qPrintable(r.message));
+    }
+};
+
+QV_TEST(HttpTest)
+#include "httptest.moc"
