@@ -1,0 +1,124 @@
+// quorvane-admin demo / generate: a demonstration laboratory, and benchmark
+// data shaped like a busy laboratory over ten years.
+#include "command.h"
+
+#include "data/demo/catalog.h"
+#include "data/demo/demo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+namespace {
+
+using namespace qv::data;
+
+// The database named on the command line: a local file (embedded engine) or
+// "host:path" on a server, whose user and password come from ISC_USER and
+// ISC_PASSWORD.
+ConnectionSettings settingsFor(const QString &target)
+{
+    ConnectionSettings s = ConnectionSettings::fromTarget(target);
+    if (!s.embedded()) {
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        s.user = env.value(QStringLiteral("ISC_USER"));
+        s.password = env.value(QStringLiteral("ISC_PASSWORD"));
+    }
+    return s;
+}
+
+// The reports folder shipped with the sources.
+QString shippedReportsDir()
+{
+    return QStringLiteral(QV_REPORTS_DIR);
+}
+
+void printSummary(QTextStream &out, const demo::LoadSummary &s)
+{
+    out << "Requisições: " << s.requisitions << "\nExames: " << s.examLines << "\nResultados: " << s.resultRows
+        << "\nLançamentos de caixa: " << s.cashEntries << '\n';
+}
+
+int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString target;
+    QString reports = shippedReportsDir();
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--reports") && i + 1 < args.size())
+            reports = args[++i];
+        else if (target.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            target = args[i];
+        else
+            return qv::admin::kUsageError;
+    }
+    if (target.isEmpty())
+        return qv::admin::kUsageError;
+    try {
+        Database database(QStringLiteral("qv-admin-demo"));
+        demo::openOrCreate(database, settingsFor(target));
+        demo::DemoOptions options;
+        options.reportsDir = QDir::cleanPath(QDir(reports).absolutePath());
+        const demo::LoadSummary s = demo::writeDemo(database.handle(), options);
+        out << "Laboratório de demonstração gravado em " << target << ".\n";
+        printSummary(out, s);
+        out << "Usuários (senha igual ao nome):\n";
+        for (const demo::DemoUser &u : demo::kDemoUsers)
+            out << "  " << u.name << " - " << QString::fromUtf8(u.description) << '\n';
+        return 0;
+    } catch (const Refusal &e) {
+        err << e.text() << '\n';
+    } catch (const DbError &e) {
+        err << e.text() << '\n';
+    }
+    return 1;
+}
+
+int runGenerate(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString target;
+    qint64 count = -1;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--requisitions") && i + 1 < args.size()) {
+            bool ok = false;
+            count = args[++i].toLongLong(&ok);
+            if (!ok || count <= 0)
+                return qv::admin::kUsageError;
+        } else if (target.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
+            target = args[i];
+        } else {
+            return qv::admin::kUsageError;
+        }
+    }
+    if (target.isEmpty() || count <= 0)
+        return qv::admin::kUsageError;
+    try {
+        Database database(QStringLiteral("qv-admin-generate"));
+        demo::openOrCreate(database, settingsFor(target));
+        demo::GenerateOptions options;
+        options.requisitions = count;
+        options.reportsDir = QDir::cleanPath(QDir(shippedReportsDir()).absolutePath());
+        options.progress = [&err](int percent) {
+            err << '\r' << percent << '%';
+            err.flush();
+        };
+        const demo::LoadSummary s = demo::generate(database.handle(), options);
+        err << '\n';
+        printSummary(out, s);
+        return 0;
+    } catch (const Refusal &e) {
+        err << '\n' << e.text() << '\n';
+    } catch (const DbError &e) {
+        err << '\n' << e.text() << '\n';
+    }
+    return 1;
+}
+
+} // namespace
+
+QV_ADMIN_COMMAND("demo", "BANCO [--reports PASTA]   (BANCO: arquivo local ou servidor:caminho, com ISC_USER/ISC_PASSWORD)",
+                 "cria (se preciso) e preenche um laboratório de demonstração com requisições dos últimos meses",
+                 runDemo)
+QV_ADMIN_COMMAND("generate",
+                 "BANCO --requisitions N   (BANCO: arquivo local ou servidor:caminho, com ISC_USER/ISC_PASSWORD)",
+                 "gera dados sintéticos de dez anos de um laboratório movimentado, para medições de desempenho",
+                 runGenerate)

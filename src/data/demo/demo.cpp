@@ -1,0 +1,58 @@
+#include "data/demo/demo.h"
+
+#include "data/demo/catalog.h"
+#include "data/schema.h"
+#include "data/sql.h"
+
+#include <QFileInfo>
+
+namespace qv::data::demo {
+
+void openOrCreate(Database &database, const ConnectionSettings &settings)
+{
+    const bool missing = settings.embedded() ? !QFileInfo::exists(settings.path) : !Database::exists(settings);
+    if (missing)
+        Database::create(settings);
+    database.open(settings);
+    schema::upgrade(database.handle());
+}
+
+qint64 requisitionCount(const QSqlDatabase &db)
+{
+    return scalar(db, QStringLiteral("select count(*) from paciente")).toLongLong();
+}
+
+LoadSummary writeDemo(const QSqlDatabase &db, const DemoOptions &options)
+{
+    if (requisitionCount(db) > 0)
+        throw Refusal(QStringLiteral("O banco de dados já tem requisições: a demonstração só é gravada num banco "
+                                     "sem requisições."));
+    if (catalogIsEmpty(db))
+        writeCatalog(db, options.reportsDir);
+    LoadPlan plan;
+    plan.count = options.requisitions;
+    plan.first = options.today.addMonths(-options.months);
+    plan.last = options.today;
+    plan.lastDayShare = 0.08; // today's requisitions, at every step of the day's work
+    plan.seed = options.seed;
+    plan.commitEvery = static_cast<int>(std::max<qint64>(1, options.requisitions)); // all or nothing
+    plan.writeLogs = true;
+    return writeRequisitions(db, plan);
+}
+
+LoadSummary generate(const QSqlDatabase &db, const GenerateOptions &options)
+{
+    if (catalogIsEmpty(db))
+        writeCatalog(db, options.reportsDir);
+    LoadPlan plan;
+    plan.count = options.requisitions;
+    plan.first = options.today.addYears(-options.years);
+    plan.last = options.today;
+    plan.growth = 1.6;
+    plan.seed = options.seed;
+    plan.commitEvery = options.commitEvery;
+    plan.progress = options.progress;
+    return writeRequisitions(db, plan);
+}
+
+} // namespace qv::data::demo
