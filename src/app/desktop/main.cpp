@@ -1,1 +1,39 @@
-int main() { return 0; }
+// The desktop application: Portuguese dialog texts, splash, main window,
+// connection, login, event loop.
+#include "data/configfile.h"
+#include "data/connection.h"
+#include "ui/allscreens.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/translation.h"
+#include "ui/shell/tfrmprinc.h"
+#include "ui/shell/tfrmsplash.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    qv::ui::TTraducao::ChangeValues();
+    QApplication::setApplicationName(QStringLiteral("quorvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("QUORVANE - Versão 2"));
+
+    auto *splash = new qv::ui::TFrmSplash;
+    splash->show();
+    app.processEvents();
+
+    qv::ui::registerAllScreens();
+    qv::data::Database database;
+    qv::ui::AppContext context(database);
+    qv::ui::TFrmPrinc main(context, qv::data::ConfigFile());
+    if (!main.connectDatabase()) {
+        delete splash;
+        return 0;
+    }
+    main.showMaximized();
+    const bool in = main.runLogin(splash);
+    splash->hide();
+    delete splash;
+    if (!in)
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,39 @@
+#include "ui/common/appcontext.h"
+
+#include "data/sql.h"
+
+namespace qv::ui {
+
+void AppContext::setUser(const QString &user)
+{
+    m_session = std::make_unique<data::Session>(db(), user);
+    m_session->refreshRights();
+}
+
+QString AppContext::user() const
+{
+    return m_session ? m_session->user() : QString();
+}
+
+const QSqlRecord &AppContext::settings()
+{
+    if (!m_settingsOpen)
+        rereadSettings();
+    return m_settings;
+}
+
+void AppContext::rereadSettings()
+{
+    QSqlQuery q = data::exec(db(), QStringLiteral("Select * from laborato"));
+    m_settings = q.record();
+    if (q.next())
+        m_settings = q.record();
+    m_settingsOpen = true;
+}
+
+QString AppContext::reportsFolder()
+{
+    return data::text(settings().value(QStringLiteral("RELATORIOS")));
+}
+
+} // namespace qv::ui

@@ -1,0 +1,21 @@
+#pragma once
+// The standard dialog texts in Portuguese. ChangeValues() runs once, before
+// any window exists: it loads Qt's own Portuguese texts (file dialogs, edit
+// menus) and fixes the titles and buttons every message box of the program
+// uses.
+#include <QString>
+
+namespace qv::ui {
+
+enum class StandardText {
+    WarningTitle, ErrorTitle, InformationTitle, ConfirmTitle,
+    Yes, No, Ok, Cancel, Help, HelpTitle, Abort, Retry, Ignore, All, NoToAll, YesToAll, Close,
+};
+
+class TTraducao {
+public:
+    static void ChangeValues();
+    static QString text(StandardText which);
+};
+
+} // namespace qv::ui
