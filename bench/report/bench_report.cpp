@@ -1,0 +1,130 @@
+// bench_report [requisitions exams lines]
+//
+// Lays out the sample lab report (reports/amostra.fr3) over a day of
+// requisitions (default 200 x 8 exams x 10 result lines: groups, repeated
+// headers, two bar codes per requisition) and writes it to PDF. The baseline,
+// measured in the same run, paints the same text lines with the same fonts
+// straight into a PDF with QPainter. Prints both times and their ratio (the
+// goal is at most 2), and the memory taken by the laid-out pages.
+#include "sampledata.h"
+
+#include "report/render.h"
+#include "report/reportengine.h"
+#include "report/reporterror.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace qv::report;
+
+namespace {
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The text lines of a laid-out document painted directly, one PDF page per page.
+void paintTextDirectly(const Document &doc, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(doc.pages[0].size, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    const double scale = 1200 / 25.4;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        int current = -1;
+        for (const DisplayItem &item : doc.pages[size_t(p)].items) {
+            if (item.kind != DisplayItem::Kind::Text)
+                continue;
+            if (item.font != current) {
+                painter.setFont(doc.fonts[size_t(item.font)].font);
+                current = item.font;
+            }
+            painter.setPen(QColor::fromRgba(item.color));
+            painter.drawText(QPointF(item.rect.x() * scale, (item.rect.y() + doc.fonts[size_t(item.font)].ascent) * scale),
+                             item.text);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int requisitions = argc > 1 ? atoi(argv[1]) : 200;
+    const int exams = argc > 2 ? atoi(argv[2]) : 8;
+    const int lines = argc > 3 ? atoi(argv[3]) : 10;
+
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage image(120, 120, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(logo);
+    const qvtest::SampleData data = qvtest::sampleData(requisitions, exams, lines, logo);
+
+    try {
+        const Template tpl = Template::loadFromFolder(QStringLiteral(QV_REPORTS_DIR "/"), QStringLiteral("amostra.fr3"));
+        double engineMs = 1e18, baselineMs = 1e18, layoutMs = 0;
+        long displayKb = 0;
+        int pages = 0;
+        size_t items = 0;
+        for (int run = 0; run < 3; ++run) {
+            const long before = residentKb();
+            QElapsedTimer timer;
+            timer.start();
+            ReportEngine engine(tpl);
+            engine.setDataSet(QStringLiteral("labo"), data.labo);
+            engine.setDataSet(QStringLiteral("req"), data.req);
+            engine.setDataSet(QStringLiteral("exames"), data.exames);
+            engine.setDataSet(QStringLiteral("resultados"), data.resultados);
+            const Document doc = engine.layout();
+            const double laidOut = timer.nsecsElapsed() / 1e6;
+            writePdf(doc, dir.filePath(QStringLiteral("engine.pdf")));
+            const double total = timer.nsecsElapsed() / 1e6;
+            if (total < engineMs) {
+                engineMs = total;
+                layoutMs = laidOut;
+            }
+            displayKb = std::max(displayKb, residentKb() - before);
+            pages = doc.pageCount();
+            items = 0;
+            for (const DocumentPage &page : doc.pages)
+                items += page.items.size();
+
+            timer.restart();
+            paintTextDirectly(doc, dir.filePath(QStringLiteral("baseline.pdf")));
+            baselineMs = std::min(baselineMs, timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("report: %d requisitions x %d exams x %d lines -> %d pages, %zu display items\n", requisitions,
+                    exams, lines, pages, items);
+        std::printf("engine (layout %.0f ms + PDF): %.0f ms\n", layoutMs, engineMs);
+        std::printf("baseline (same text painted directly to PDF): %.0f ms\n", baselineMs);
+        std::printf("ratio: %.2f (goal <= 2.00)\n", engineMs / baselineMs);
+        std::printf("memory of the laid-out document: about %ld KB (%.1f KB per page)\n", displayKb,
+                    pages ? double(displayKb) / pages : 0.0);
+    } catch (const ReportError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,192 @@
+// What leaves the engine: bar codes as known bar patterns, pages painted by
+// QPainter, and PDF files whose text can be extracted.
+#include "fixture.h"
+#include "sampledata.h"
+#include "testregistry.h"
+
+#include "report/barcode.h"
+#include "report/render.h"
+#include "report/reporterror.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace qv::report;
+
+namespace {
+
+// Widths of the bars and of the spaces between them, in narrow modules,
+// e.g. "211232" for the Code 128 start C symbol.
+QString barWidths(const BarcodeResult &code)
+{
+    const double module = 1.0 / code.modules;
+    QString widths;
+    double edge = 0;
+    for (const QRectF &bar : code.bars) {
+        if (bar.x() > edge + module / 2)
+            widths += QString::number(qRound((bar.x() - edge) / module));
+        widths += QString::number(qRound(bar.width() / module));
+        edge = bar.x() + bar.width();
+    }
+    return widths;
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+Document sampleDocument(const QString &logo)
+{
+    const qvtest::SampleData data = qvtest::sampleData(12, 4, 6, logo);
+    ReportEngine engine(Template::loadFromFolder(QStringLiteral(QV_REPORTS_DIR "/"), QStringLiteral("amostra.fr3")));
+    engine.setDataSet(QStringLiteral("labo"), data.labo);
+    engine.setDataSet(QStringLiteral("req"), data.req);
+    engine.setDataSet(QStringLiteral("exames"), data.exames);
+    engine.setDataSet(QStringLiteral("resultados"), data.resultados);
+    return engine.layout();
+}
+
+} // namespace
+
+class OutputTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void barcodes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("widths");
+        // Code 39, narrow/wide 1:2, narrow gaps between characters: * A *
+        QTest::newRow("code39 A") << int(BarcodeType::Code39) << QStringLiteral("A")
+                                  << QStringLiteral("121121211") + u'1' + QStringLiteral("211112112") + u'1'
+                                         + QStringLiteral("121121211");
+        // Code 128 set C: start C, 12, 00, check (105 + 12 + 0) mod 103 = 14, stop
+        QTest::newRow("code128 1200") << int(BarcodeType::Code128) << QStringLiteral("1200")
+                                      << QStringLiteral("211232" "112232" "212222" "122231" "2331112");
+        // Code 128 set B: start B, "A" (33), check (104 + 33) mod 103 = 34, stop
+        QTest::newRow("code128b A") << int(BarcodeType::Code128B) << QStringLiteral("A")
+                                    << QStringLiteral("211214" "111323" "131123" "2331112");
+    }
+
+    void barcodes()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, data);
+        QFETCH(QString, widths);
+        const BarcodeResult code = encodeBarcode(BarcodeType(type), data);
+        QVERIFY2(code.error.isEmpty(), qPrintable(code.error));
+        QCOMPARE(barWidths(code), widths);
+        for (const QRectF &bar : code.bars)
+            QVERIFY(QRectF(0, 0, 1, 1).adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(bar));
+    }
+
+    // Data a symbology cannot carry stops the report, naming the object's line.
+    void unencodableBarcode()
+    {
+        QVERIFY(!encodeBarcode(BarcodeType::Code39, QStringLiteral("é")).error.isEmpty());
+        const QString xml = qvtest::pageXml(
+            QStringLiteral("<summary height=\"10\">\n<barcode x=\"0\" y=\"0\" width=\"40\" height=\"10\" type=\"code39\" "
+                           "data=\"'ação'\"/></summary>"));
+        try {
+            ReportEngine(qvtest::templateOf(xml)).layout();
+            QFAIL("no error");
+        } catch (const ReportError &e) {
+            QCOMPARE(e.line(), 4);
+            QVERIFY2(e.message().contains(QStringLiteral("\"ação\"")), qPrintable(e.text()));
+        }
+    }
+
+    // The same painting routine on a raster device: a filled rectangle lands
+    // where its millimetres say at the device's resolution, text is drawn.
+    void paintsAtTheDeviceResolution()
+    {
+        const QString xml = qvtest::pageXml(
+            QStringLiteral("<reportTitle height=\"40\"><rectangle x=\"10\" y=\"10\" width=\"20\" height=\"10\" lineWidth=\"0\" "
+                           "background=\"#000000\"/><text x=\"40\" y=\"10\" width=\"60\" height=\"10\" size=\"20\" "
+                           "color=\"#ff0000\" text=\"Teste\"/></reportTitle>"),
+            QStringLiteral("width=\"120\" height=\"60\" marginLeft=\"0\" marginTop=\"0\""));
+        const Document doc = ReportEngine(qvtest::templateOf(xml)).layout();
+        QImage image(120 * 4, 60 * 4, QImage::Format_RGB32); // 4 px per mm
+        image.setDotsPerMeterX(4000);
+        image.setDotsPerMeterY(4000);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintPage(painter, doc, 0);
+        painter.end();
+        QCOMPARE(image.pixelColor(20 * 4, 15 * 4), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(8 * 4, 15 * 4), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(32 * 4, 15 * 4), QColor(Qt::white));
+        int red = 0;
+        for (int y = 10 * 4; y < 20 * 4; ++y)
+            for (int x = 40 * 4; x < 100 * 4; ++x)
+                red += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 80;
+        QVERIFY(red > 100);
+    }
+
+    // The PDF keeps real text (extracted by pdftotext, accents included), one
+    // page per laid-out page, and the picture once however many pages show it.
+    void pdfTextCanBeExtracted()
+    {
+        const QString logo = m_dir.filePath(QStringLiteral("logo.png"));
+        QImage img(30, 30, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QVERIFY(img.save(logo));
+        const Document doc = sampleDocument(logo);
+        QVERIFY(doc.pageCount() >= 3);
+        const QString pdf = m_dir.filePath(QStringLiteral("amostra.pdf"));
+        writePdf(doc, pdf);
+        const QString text = pdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
+        QCOMPARE(int(text.count(u'\f')), doc.pageCount());
+        for (const QString &expected :
+             {QStringLiteral("LAUDOS DO DIA"), QStringLiteral("Laboratório Veterinário Modelo"),
+              QStringLiteral("Responsável: MARIA DA SILVA"), QStringLiteral("Código: %1").arg(qvtest::requisitionCode(11)),
+              QStringLiteral("Valores de referência"), QStringLiteral("Página %1 de %1").arg(doc.pageCount())})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(int(file.readAll().count("/Subtype /Image")), 1);
+    }
+
+    // Bar codes are painted as vector bars, not as pictures.
+    void pdfBarcodesAreVectors()
+    {
+        const QString xml = qvtest::pageXml(
+            QStringLiteral("<summary height=\"20\"><barcode x=\"0\" y=\"0\" width=\"60\" height=\"15\" data=\"'01-0000000001'\"/>"
+                           "</summary>"));
+        const QString pdf = m_dir.filePath(QStringLiteral("barras.pdf"));
+        writePdf(ReportEngine(qvtest::templateOf(xml)).layout(), pdf);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("/Subtype /Image"));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("01-0000000001")));
+    }
+
+    void unwritablePdfNamesTheFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("nao/existe/saida.pdf"));
+        const Document doc = ReportEngine(qvtest::templateOf(qvtest::pageXml(QString()))).layout();
+        try {
+            writePdf(doc, path);
+            QFAIL("no error");
+        } catch (const ReportError &e) {
+            QCOMPARE(e.file(), path);
+        }
+    }
+};
+
+QV_TEST(OutputTest)
+#include "tst_output.moc"
