@@ -1,0 +1,45 @@
+#pragma once
+// Printing a report the way every screen does: the template is loaded from
+// the laboratory's reports folder (laborato.RELATORIOS followed by the file
+// name, found without regard to case), the caller binds its data sets and
+// variables, the pages are laid out and shown in the modal preview, from
+// which the person prints, saves a PDF or, when the caller gives an address,
+// e-mails the PDF through the laboratory's SMTP settings.
+#include "report/reportengine.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace qv::ui {
+
+class AppContext;
+
+// The e-mail of a report: the preview's e-mail button is offered only when
+// a recipient is given.
+struct ReportMail {
+    QString to;
+    QString subject;
+    QString body;
+    QString attachmentName; // e.g. "Laudo.pdf"
+};
+
+struct PreviewOptions {
+    QString title;                  // the preview window's title
+    std::optional<ReportMail> mail; // e-mail button, when there is an address
+    bool allowPrint = true;
+    bool allowExport = true;
+};
+
+// Binds the caller's data sets and variables to the engine.
+using ReportBinder = std::function<void(report::ReportEngine &engine)>;
+
+// Loads, binds, lays out and shows the preview modally. A missing template,
+// a template error or a database error is shown in the error box (naming the
+// path, file, line and name) and nothing is previewed; returns false then.
+bool previewReport(QWidget *parent, AppContext &context, const QString &fileName, const ReportBinder &bind,
+                   const PreviewOptions &options = {});
+
+} // namespace qv::ui
