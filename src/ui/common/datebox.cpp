@@ -32,6 +32,7 @@ void DateBox::setDate(const QDate &date)
 void DateBox::clearDate()
 {
     setText(QString());
+    setCursorPosition(0);
 }
 
 } // namespace qv::ui

@@ -283,14 +283,18 @@ bool TFrmPrinc::runLogin(TFrmSplash *splash)
     TFrmLogin login(m_context.db(), this);
     if (splash)
         connect(&login, &TFrmLogin::activated, splash, &QWidget::close);
-    const bool accepted = login.exec() == QDialog::Accepted;
-    if (!accepted)
+    if (login.exec() != QDialog::Accepted)
         return false;
-    m_loginUser = login.v_usuario();
+    acceptLogin(login.v_usuario());
+    return true;
+}
+
+void TFrmPrinc::acceptLogin(const QString &user)
+{
+    m_loginUser = user;
     becomeActive();
     m_clock->start();
     tick();
-    return true;
 }
 
 void TFrmPrinc::becomeActive()

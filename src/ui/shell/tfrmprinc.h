@@ -30,6 +30,9 @@ public:
     bool connectDatabase();
     // Shows the login modally; false when it was refused or abandoned.
     bool runLogin(TFrmSplash *splash = nullptr);
+    // What follows an accepted login: the user is taken over, the window
+    // becomes active and the clock starts.
+    void acceptLogin(const QString &user);
 
     // Runs every time the window becomes active (after the login and after
     // each modal screen): count, settings row, user, rights.
