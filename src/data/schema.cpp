@@ -2,6 +2,7 @@
 
 #include "data/sql.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -182,8 +183,34 @@ bool looksLikeOurs(const QSqlDatabase &db)
     return true;
 }
 
+bool isForeign(const QSqlDatabase &db)
+{
+    const auto existing = existingColumns(db);
+    return !existing.isEmpty() && !existing.contains(QStringLiteral("LABORATO"))
+        && !existing.contains(QStringLiteral("PACIENTE"));
+}
+
+bool hasTable(const QSqlDatabase &db, const char *table)
+{
+    return scalar(db, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :vname"),
+                  {{QStringLiteral(":vname"), QString::fromLatin1(table).toUpper()}})
+               .toInt()
+        > 0;
+}
+
+void openOrCreate(Database &database, const ConnectionSettings &settings)
+{
+    const bool missing = settings.embedded() ? !QFileInfo::exists(settings.path) : !Database::exists(settings);
+    if (missing)
+        Database::create(settings);
+    database.open(settings);
+    upgrade(database.handle());
+}
+
 void upgrade(const QSqlDatabase &db)
 {
+    if (isForeign(db))
+        throw DbError(QStringLiteral("O banco de dados %1 não é um banco deste sistema.").arg(db.databaseName()));
     const int stored = storedVersion(db);
     if (stored > kVersion)
         throw DbError(QStringLiteral("Este banco de dados foi criado por uma versão mais nova do sistema (versão %1 do "

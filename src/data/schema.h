@@ -3,6 +3,8 @@
 // upgrading one made by an older version both work from this description:
 // missing tables, columns and indexes are added and text columns narrower
 // than described are widened; no row is ever dropped.
+#include "data/connection.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <vector>
@@ -41,13 +43,23 @@ const Table *findTable(const QString &name);
 int textWidth(const char *table, const char *column);
 
 // Creates what is missing and widens what is narrower; records kVersion.
-// Throws DbError. Refuses a database whose recorded version is newer.
+// Throws DbError. Refuses a database whose recorded version is newer, and a
+// foreign one.
 void upgrade(const QSqlDatabase &db);
+// Opens the database, creating it first when it does not exist, and brings
+// its schema up to date. Throws DbError.
+void openOrCreate(Database &database, const ConnectionSettings &settings);
 // The version recorded in the database; 0 when it has none (not ours, or
 // empty).
 int storedVersion(const QSqlDatabase &db);
 // True when every table of the description exists (a database of this system).
 bool looksLikeOurs(const QSqlDatabase &db);
+// True for a database of something else: it has tables, but neither the
+// settings table nor the requisitions table of this system. upgrade()
+// refuses such a database; an older database of this system (some tables
+// missing) is upgraded.
+bool isForeign(const QSqlDatabase &db);
+bool hasTable(const QSqlDatabase &db, const char *table);
 
 // Number of `paciente` rows, kept by triggers; cheap on any size of table.
 qint64 patientCount(const QSqlDatabase &db);

@@ -133,6 +133,11 @@ private Q_SLOTS:
         execDirect(db.handle(), "CREATE TABLE CLIENTES (ID INTEGER)");
         QVERIFY(!schema::looksLikeOurs(db.handle()));
         QCOMPARE(schema::storedVersion(db.handle()), 0);
+        QVERIFY(schema::isForeign(db.handle()));
+        // nothing is written into another program's database
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::upgrade(db.handle()));
+        QVERIFY(!schema::hasTable(db.handle(), "PACIENTE"));
+        QVERIFY(!schema::hasTable(db.handle(), "QV_SCHEMA"));
     }
 
     void openingAMissingFileFailsWithItsPath()

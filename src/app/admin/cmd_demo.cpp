@@ -4,6 +4,7 @@
 
 #include "data/demo/catalog.h"
 #include "data/demo/demo.h"
+#include "data/schema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,20 +13,6 @@
 namespace {
 
 using namespace qv::data;
-
-// The database named on the command line: a local file (embedded engine) or
-// "host:path" on a server, whose user and password come from ISC_USER and
-// ISC_PASSWORD.
-ConnectionSettings settingsFor(const QString &target)
-{
-    ConnectionSettings s = ConnectionSettings::fromTarget(target);
-    if (!s.embedded()) {
-        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        s.user = env.value(QStringLiteral("ISC_USER"));
-        s.password = env.value(QStringLiteral("ISC_PASSWORD"));
-    }
-    return s;
-}
 
 // The reports folder shipped with the sources.
 QString shippedReportsDir()
@@ -55,7 +42,7 @@ int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
         return qv::admin::kUsageError;
     try {
         Database database(QStringLiteral("qv-admin-demo"));
-        demo::openOrCreate(database, settingsFor(target));
+        schema::openOrCreate(database, qv::admin::settingsFromArgument(target));
         demo::DemoOptions options;
         options.reportsDir = QDir::cleanPath(QDir(reports).absolutePath());
         const demo::LoadSummary s = demo::writeDemo(database.handle(), options);
@@ -93,7 +80,7 @@ int runGenerate(const QStringList &args, QTextStream &out, QTextStream &err)
         return qv::admin::kUsageError;
     try {
         Database database(QStringLiteral("qv-admin-generate"));
-        demo::openOrCreate(database, settingsFor(target));
+        schema::openOrCreate(database, qv::admin::settingsFromArgument(target));
         demo::GenerateOptions options;
         options.requisitions = count;
         options.reportsDir = QDir::cleanPath(QDir(shippedReportsDir()).absolutePath());

@@ -1,6 +1,8 @@
 #pragma once
 // quorvane-admin sub-commands. Each .cpp file in this folder registers its
 // commands with QV_ADMIN_COMMAND; main.cpp dispatches on the first argument.
+#include "data/connection.h"
+
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
@@ -27,6 +29,19 @@ struct Registrar {
 
 // Exit code for bad arguments; the dispatcher prints the usage line.
 constexpr int kUsageError = 64;
+
+// The database named on the command line: a local file (embedded engine) or
+// "host:path" on a server, whose user and password come from ISC_USER and
+// ISC_PASSWORD.
+inline data::ConnectionSettings settingsFromArgument(const QString &target)
+{
+    data::ConnectionSettings s = data::ConnectionSettings::fromTarget(target);
+    if (!s.embedded()) {
+        s.user = qEnvironmentVariable("ISC_USER");
+        s.password = qEnvironmentVariable("ISC_PASSWORD");
+    }
+    return s;
+}
 
 } // namespace qv::admin
 

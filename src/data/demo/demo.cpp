@@ -8,15 +8,6 @@
 
 namespace qv::data::demo {
 
-void openOrCreate(Database &database, const ConnectionSettings &settings)
-{
-    const bool missing = settings.embedded() ? !QFileInfo::exists(settings.path) : !Database::exists(settings);
-    if (missing)
-        Database::create(settings);
-    database.open(settings);
-    schema::upgrade(database.handle());
-}
-
 qint64 requisitionCount(const QSqlDatabase &db)
 {
     return scalar(db, QStringLiteral("select count(*) from paciente")).toLongLong();

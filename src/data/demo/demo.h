@@ -11,10 +11,6 @@
 
 namespace qv::data::demo {
 
-// Opens the database the settings name, creating it first when it does not
-// exist, and brings its schema up to date. Throws DbError.
-void openOrCreate(Database &database, const ConnectionSettings &settings);
-
 // Requisitions in the database (count of paciente rows).
 qint64 requisitionCount(const QSqlDatabase &db);
 

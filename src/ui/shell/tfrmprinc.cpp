@@ -269,7 +269,10 @@ bool TFrmPrinc::connectDatabase()
     }
     const QSqlDatabase db = m_context.db();
     return guarded(this, [&] {
-        if (!data::schema::looksLikeOurs(db) && data::schema::storedVersion(db) == 0)
+        // An older database of this system is brought up to date; anything
+        // without the settings table (an empty file, another program's) is
+        // left untouched.
+        if (!data::schema::hasTable(db, "LABORATO"))
             throw data::DbError(QStringLiteral("O arquivo %1 não é um banco de dados deste sistema.")
                                     .arg(m_context.database().settings().path));
         if (data::schema::storedVersion(db) < data::schema::kVersion)
