@@ -286,6 +286,9 @@ bool TFrmPrinc::runLogin(TFrmSplash *splash)
     TFrmLogin login(m_context.db(), this);
     if (splash)
         connect(&login, &TFrmLogin::activated, splash, &QWidget::close);
+    // The launch benchmark ends the run as soon as the login is on screen.
+    if (qEnvironmentVariableIsSet("QUORVANE_EXIT_AT_LOGIN"))
+        QTimer::singleShot(0, &login, [&login] { login.done(QDialog::Rejected); });
     if (login.exec() != QDialog::Accepted)
         return false;
     acceptLogin(login.v_usuario());
