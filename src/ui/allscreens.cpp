@@ -1,6 +1,8 @@
 #include "ui/allscreens.h"
 
+#include "ui/admin/adminscreens.h"
 #include "ui/common/screens.h"
+#include "ui/report/reportscreens.h"
 #include "ui/shell/shellscreens.h"
 
 namespace qv::ui {
@@ -8,6 +10,8 @@ namespace qv::ui {
 void registerAllScreens()
 {
     registerShellScreens(screens());
+    registerAdminScreens(screens());
+    registerReportScreens(screens());
 }
 
 } // namespace qv::ui

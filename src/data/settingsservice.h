@@ -1,0 +1,72 @@
+#pragma once
+// The laboratory settings (the one row of `laborato`) as the settings form
+// edits them, and the registration counter `codigos.CODLAB`. Every call
+// requires the current user's right "CONFIGURACAO".
+//
+// The form works on the existing row only and never inserts one. Paths
+// (logo, signature, backup file, reports folder) are kept exactly as typed:
+// the file system tells capitals from small letters. The e-mail and
+// support-laboratory passwords are stored sealed (see secrets.h).
+#include "data/recordstore.h"
+#include "data/secrets.h"
+#include "data/session.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace qv::data {
+
+// Values of the check boxes "Usar Logomarca", "Usar Assinatura" and "Usar
+// Cabeçalho".
+inline constexpr const char *kChecked = "X";
+inline constexpr const char *kUnchecked = ".";
+
+enum class Picture { Logo, Signature };
+
+struct LabSettings {
+    // Column (upper case) -> value, for every column the form shows; null
+    // for an empty column. Secrets are revealed here.
+    Record values;
+    // Secret columns whose stored value this workstation cannot read (sealed
+    // with another workstation's key); they are kept unless a new value is
+    // given.
+    QSet<QString> unreadableSecrets;
+
+    QString text(const char *column) const;
+};
+
+class SettingsService {
+public:
+    // The columns the form edits, and those of them that are secrets.
+    static const QStringList &editedColumns();
+    static const QStringList &secretColumns();
+    // The choices of the reports folder list: the four template sets under
+    // the laboratory's data folder, and an empty line.
+    static QStringList reportFolderChoices();
+
+    explicit SettingsService(const Session &session, SecretBox secrets = SecretBox());
+
+    // "Select * from laborato". Throws Refusal when the row is missing.
+    LabSettings load() const;
+    // "Gravar": writes the edited columns present in `edited` (a secret
+    // column only when present: a new password; absent keeps the stored
+    // one). Unless "Usar Logomarca" is checked ("X") in `edited` the logo
+    // path is emptied, and likewise the signature. Throws Refusal when a
+    // value does not fit its column.
+    void save(const LabSettings &edited) const;
+    // A picture chosen with "Logomarca" or "Assinatura": its full path is
+    // stored at once.
+    void storePicture(Picture which, const QString &path) const;
+
+    // TFrmRglab: the last registration number issued.
+    qint64 registrationCounter() const;
+    // Stores the counter as typed; empty or not a number: Refusal with
+    // "Não posso gravar um registro incompleto!".
+    void storeRegistrationCounter(const QString &typed) const;
+
+private:
+    const Session &m_session;
+    SecretBox m_secrets;
+};
+
+} // namespace qv::data

@@ -1,0 +1,36 @@
+#include "ui/admin/adminscreens.h"
+
+#include "ui/admin/tfrmbackup.h"
+#include "ui/admin/tfrmconfig.h"
+#include "ui/admin/tfrmlogs.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/messages.h"
+#include "ui/common/screens.h"
+
+namespace qv::ui {
+
+void registerAdminScreens(ScreenRegistry &registry)
+{
+    registry.add(QStringLiteral("TFrmLogs"), [](QWidget *parent, AppContext &context) {
+        guarded(parent, [&] {
+            TFrmLogs form(context, parent);
+            form.exec();
+        });
+    });
+    registry.add(QStringLiteral("TFrmconfig"), [](QWidget *parent, AppContext &context) {
+        guarded(parent, [&] {
+            TFrmconfig form(context, parent);
+            form.exec();
+        });
+    });
+    registry.add(QStringLiteral("TFrmBackup"), [](QWidget *parent, AppContext &context) {
+        guarded(parent, [&] {
+            const data::ServiceLogin login =
+                data::ServiceLogin::fromConfig(data::ConfigFile(), context.database().settings().host);
+            TFrmBackup form(context, login, parent);
+            form.exec();
+        });
+    });
+}
+
+} // namespace qv::ui

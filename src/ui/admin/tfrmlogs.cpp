@@ -1,0 +1,166 @@
+#include "ui/admin/tfrmlogs.h"
+
+#include "report/dataset.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/datebox.h"
+#include "ui/common/messages.h"
+#include "ui/report/reportpreview.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qv::ui {
+
+namespace {
+
+QToolButton *button(QWidget *parent, const QString &caption, QStyle::StandardPixmap icon)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(caption);
+    b->setToolTip(caption);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    return b;
+}
+
+QVariant orNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+} // namespace
+
+TFrmLogs::TFrmLogs(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context), m_service(context.session())
+{
+    setWindowTitle(QStringLiteral("CONTROLE DE LOGS"));
+
+    auto *periodBox = new QGroupBox(QStringLiteral("Período para o Log"), this);
+    m_start = new DateBox(periodBox);
+    m_end = new DateBox(periodBox);
+    auto *dates = new QHBoxLayout(periodBox);
+    dates->addWidget(m_start);
+    dates->addWidget(m_end);
+
+    m_verify = button(this, QStringLiteral("Verificar Logs"), QStyle::SP_FileDialogContentsView);
+    m_print = button(this, QStringLiteral("Imprimir Logs"), QStyle::SP_DialogSaveButton);
+    m_purge = button(this, QStringLiteral("Excluir Logs"), QStyle::SP_TrashIcon);
+    auto *exit = new QToolButton(this);
+    exit->setText(QStringLiteral("X"));
+    exit->setToolTip(QStringLiteral("Sair"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(periodBox);
+    top->addWidget(m_verify);
+    top->addWidget(m_print);
+    top->addWidget(m_purge);
+    top->addStretch(1);
+    top->addWidget(exit, 0, Qt::AlignTop);
+
+    m_grid = new QTableWidget(0, 6, this);
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("DATA"), QStringLiteral("HORA"), QStringLiteral("USUÁRIO"),
+                                       QStringLiteral("ATIVIDADE"), QStringLiteral("CÓDIGO"),
+                                       QStringLiteral("PACIENTE")});
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(top);
+    box->addWidget(m_grid, 1);
+    resize(900, 560);
+
+    connect(m_verify, &QToolButton::clicked, this, &TFrmLogs::verify);
+    connect(m_print, &QToolButton::clicked, this, &TFrmLogs::print);
+    connect(m_purge, &QToolButton::clicked, this, &TFrmLogs::purge);
+    connect(exit, &QToolButton::clicked, this, &QDialog::accept);
+}
+
+std::optional<data::LogPeriod> TFrmLogs::period()
+{
+    try {
+        return data::LogService::period(m_start->rawText(), m_end->rawText());
+    } catch (const data::InvalidDate &e) {
+        showError(this, e.text()); // as any date the system cannot read
+    } catch (const data::Refusal &e) {
+        warn(this, e.text());
+    }
+    return std::nullopt;
+}
+
+void TFrmLogs::showRows(const std::vector<data::LogRow> &rows)
+{
+    m_grid->setRowCount(0);
+    m_grid->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const data::LogRow &r = rows[size_t(i)];
+        const QStringList cells = {r.date.toString(QStringLiteral("dd/MM/yyyy")),
+                                   r.time.toString(QStringLiteral("hh:mm:ss")),
+                                   r.user,
+                                   r.activity,
+                                   r.requisition,
+                                   r.animal};
+        for (int c = 0; c < cells.size(); ++c)
+            m_grid->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
+}
+
+void TFrmLogs::verify()
+{
+    const auto p = period();
+    if (!p)
+        return;
+    guarded(this, [&] { showRows(m_service.list(*p)); });
+}
+
+std::shared_ptr<report::MemoryDataSet> TFrmLogs::printData(const std::vector<data::LogRow> &rows)
+{
+    auto data = std::make_shared<report::MemoryDataSet>(QStringList{
+        QStringLiteral("DATA"), QStringLiteral("HORA"), QStringLiteral("USUARIO"), QStringLiteral("ATIVIDADE"),
+        QStringLiteral("PACIENTE"), QStringLiteral("CODINT"), QStringLiteral("OBS")});
+    data->reserve(int(rows.size()));
+    for (const data::LogRow &r : rows)
+        data->addRow({r.date, r.time, orNull(r.user), orNull(r.activity), orNull(r.animal), orNull(r.requisition),
+                      orNull(r.obs)});
+    return data;
+}
+
+void TFrmLogs::print()
+{
+    const auto p = period();
+    if (!p)
+        return;
+    std::shared_ptr<report::MemoryDataSet> data;
+    if (!guarded(this, [&] { data = printData(m_service.listOldestFirst(*p)); }))
+        return;
+    PreviewOptions options;
+    options.title = windowTitle();
+    previewReport(
+        this, m_context, QStringLiteral("frLogs.fr3"),
+        [&](report::ReportEngine &engine) { engine.setDataSet(QStringLiteral("Logs"), data); }, options);
+}
+
+void TFrmLogs::purge()
+{
+    const auto p = period();
+    if (!p)
+        return;
+    std::vector<data::LogRow> listed;
+    if (!guarded(this, [&] { listed = m_service.list(*p); }))
+        return;
+    showRows(listed);
+    if (!confirm(this, QStringLiteral("Você tem certeza excluir registro de logs?")))
+        return;
+    guarded(this, [&] {
+        m_service.purge(listed);
+        showRows(m_service.list(*p));
+    });
+}
+
+} // namespace qv::ui

@@ -1,0 +1,302 @@
+// Database backup through Firebird's service manager: a backup of the demo
+// laboratory restored into a new file holds every table with the same rows,
+// on the embedded engine and on the real server; failures come back as the
+// service's error and never as success; the form and the administration
+// tool follow the backup to its end.
+#include "adminfixture.h"
+#include "recordingsink.h"
+#include "testregistry.h"
+
+#include "data/backup.h"
+#include "data/demo/demo.h"
+#include "ui/admin/tfrmbackup.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSqlRecord>
+#include <QTest>
+#include <QUuid>
+
+using namespace qv;
+using qvtest::AdminLab;
+using qvtest::RecordingSink;
+using qvtest::TempDatabase;
+
+namespace {
+
+struct TableSummary {
+    qint64 rows = 0;
+    quint64 checksum = 0; // sum of the rows' hashes: independent of row order
+    bool operator==(const TableSummary &) const = default;
+};
+
+// Every user table with its row count and a checksum of its contents.
+std::map<QString, TableSummary> summarize(const QSqlDatabase &db)
+{
+    std::map<QString, TableSummary> out;
+    QSqlQuery tables = data::exec(db, QStringLiteral("select trim(rdb$relation_name) from rdb$relations "
+                                                     "where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"));
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        TableSummary &s = out[table];
+        QSqlQuery rows = data::exec(db, QStringLiteral("select * from %1").arg(table));
+        while (rows.next()) {
+            QByteArray bytes;
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            for (int i = 0; i < rows.record().count(); ++i)
+                stream << rows.value(i);
+            const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+            quint64 part = 0;
+            memcpy(&part, hash.constData(), sizeof part);
+            s.checksum += part;
+            ++s.rows;
+        }
+    }
+    return out;
+}
+
+void writeDemo(const QSqlDatabase &db)
+{
+    data::demo::DemoOptions options;
+    options.reportsDir = QStringLiteral(QV_REPORTS_DIR);
+    options.requisitions = 60;
+    data::demo::writeDemo(db, options);
+}
+
+QStringList run(data::ServiceJob &job)
+{
+    QStringList lines;
+    job.wait([&lines](const QString &line) { lines << line; });
+    return lines;
+}
+
+// Backs `source` up into `backupFile` and restores it into `restored`, then
+// compares every table of both databases.
+void roundTrip(const TempDatabase &source, const data::ServiceLogin &login, const QString &backupFile,
+               const data::ConnectionSettings &restored)
+{
+    QVERIFY(!run(*data::ServiceJob::backup(login, source.settings().path, backupFile)).isEmpty());
+    QVERIFY(!run(*data::ServiceJob::restore(login, backupFile, restored.path)).isEmpty());
+
+    data::Database copy(QStringLiteral("qv-restored-") + QUuid::createUuid().toString(QUuid::Id128));
+    copy.open(restored);
+    const auto before = summarize(source.db());
+    const auto after = summarize(copy.handle());
+    QVERIFY(before.size() > 20);
+    QVERIFY(before.at("PACIENTE").rows >= 60);
+    QVERIFY(before.at("RESULT").rows > 100);
+    for (const auto &[table, summary] : before) {
+        QVERIFY2(after.count(table), qPrintable(table));
+        QVERIFY2(after.at(table) == summary, qPrintable(table));
+    }
+    QCOMPARE(after.size(), before.size());
+    copy.close();
+
+    // A restore never replaces a database.
+    const qint64 size = QFileInfo(restored.path).size();
+    auto again = data::ServiceJob::restore(login, backupFile, restored.path);
+    QVERIFY_THROWS_EXCEPTION(data::DbError, again->wait());
+    if (restored.embedded())
+        QCOMPARE(QFileInfo(restored.path).size(), size);
+}
+
+data::ServiceLogin embedded()
+{
+    return data::ServiceLogin{QString(), QStringLiteral("SYSDBA"), QString()};
+}
+
+data::ServiceLogin server(const QString &password = qEnvironmentVariable("ISC_PASSWORD"))
+{
+    const data::ConnectionSettings s = TempDatabase::serverSettings(QStringLiteral("x.fdb"));
+    return data::ServiceLogin{s.host, s.user, password};
+}
+
+} // namespace
+
+class BackupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTripEmbedded()
+    {
+        TempDatabase source;
+        writeDemo(source.db());
+        data::ConnectionSettings restored;
+        restored.path = QDir(source.folder()).filePath(QStringLiteral("restaurado.fdb"));
+        roundTrip(source, embedded(), QDir(source.folder()).filePath(QStringLiteral("cópia do banco.fbk")), restored);
+    }
+
+    void roundTripServer()
+    {
+        if (!TempDatabase::serverAvailable())
+            QSKIP("no Firebird server in this run (scripts/test.sh starts one)");
+        TempDatabase source(TempDatabase::Where::Server);
+        writeDemo(source.db());
+        const QString name = QUuid::createUuid().toString(QUuid::Id128);
+        const data::ConnectionSettings restored = TempDatabase::serverSettings(name + QStringLiteral(".fdb"));
+        const QString backupFile = QDir(qEnvironmentVariable("QV_FB_SERVER_DIR")).filePath(name + QStringLiteral(".fbk"));
+        roundTrip(source, server(), backupFile, restored);
+        QFile::remove(backupFile);
+        QFile::remove(restored.path);
+    }
+
+    // A request the service refuses fails at once; a backup the server
+    // cannot complete fails when it is followed. Neither passes as done.
+    void failuresReportTheServiceError_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("database"); // "*": the test database
+        QTest::addColumn<QString>("backupFile");
+        QTest::addColumn<bool>("refusedAtOnce");
+        QTest::newRow("file cannot be written") << false << "" << "" << "*" << "/sem-pasta/copia.fbk" << false;
+        QTest::newRow("database missing") << false << "" << "" << "/sem-pasta/banco.fdb" << "@copia.fbk" << false;
+        QTest::newRow("server down") << false << "127.0.0.1/1" << "x" << "/tmp/banco.fdb" << "/tmp/copia.fbk" << true;
+        QTest::newRow("wrong password") << true << "" << "errada" << "*" << "@copia.fbk" << true;
+    }
+    void failuresReportTheServiceError()
+    {
+        QFETCH(bool, onServer);
+        QFETCH(QString, host);
+        QFETCH(QString, password);
+        QFETCH(QString, database);
+        QFETCH(QString, backupFile);
+        QFETCH(bool, refusedAtOnce);
+        if (onServer && !TempDatabase::serverAvailable())
+            QSKIP("no Firebird server in this run");
+        TempDatabase db(onServer ? TempDatabase::Where::Server : TempDatabase::Where::Embedded);
+        data::ServiceLogin login = onServer ? server(password) : embedded();
+        if (!host.isEmpty())
+            login.host = host;
+        if (database == QLatin1String("*"))
+            database = db.settings().path;
+        if (backupFile.startsWith(QLatin1Char('@')))
+            backupFile = QDir(onServer ? qEnvironmentVariable("QV_FB_SERVER_DIR") : db.folder()).filePath(backupFile.mid(1));
+
+        QString error;
+        try {
+            auto job = data::ServiceJob::backup(login, database, backupFile);
+            QVERIFY2(!refusedAtOnce, "the request was accepted");
+            job->wait();
+            QFAIL("the failed backup was reported as done");
+        } catch (const data::DbError &e) {
+            error = e.text();
+        }
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFileInfo::exists(backupFile) || onServer);
+
+        QVERIFY_THROWS_EXCEPTION(data::Refusal, data::ServiceJob::backup(login, QStringLiteral("  "), backupFile));
+    }
+
+    void backupAccountFromTheConfiguration()
+    {
+        QTemporaryDir dir;
+        const data::ConfigFile config(dir.filePath(QStringLiteral("quorvane.ini")));
+        data::ServiceLogin login = data::ServiceLogin::fromConfig(config, QString());
+        QCOMPARE(login.user, QString("SYSDBA"));
+        QCOMPARE(login.password, QString("quillstar"));
+        QCOMPARE(login.serviceName(), QString("service_mgr"));
+        {
+            QSettings ini(config.path(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("config/backup_usuario"), QStringLiteral("BACKUP"));
+            ini.setValue(QStringLiteral("config/backup_senha"), QStringLiteral("s3nh@"));
+        }
+        login = data::ServiceLogin::fromConfig(config, QStringLiteral("servidor"));
+        QCOMPARE(login.user, QString("BACKUP"));
+        QCOMPARE(login.password, QString("s3nh@"));
+        QCOMPARE(login.serviceName(), QString("servidor:service_mgr"));
+    }
+
+    // The form shows the service's progress and announces success only when
+    // the server completed the copy; pressing "Backup" again makes a second
+    // request to the same file.
+    void formFollowsTheBackup()
+    {
+        AdminLab lab;
+        const QString file = lab.file(QStringLiteral("Backup/LAB.fbk"));
+        QDir().mkpath(lab.file(QStringLiteral("Backup")));
+        data::exec(lab.db(), QStringLiteral("update laborato set backup = :v"), {{":v", file}});
+        RecordingSink sink;
+        ui::TFrmBackup form(lab.context, embedded());
+        QCOMPARE(form.windowTitle(), QString("Backup Zentrova"));
+        QCOMPARE(form.databaseBox()->text(), lab.t.settings().path);
+        QCOMPARE(form.backupBox()->text(), file);
+        QVERIFY(form.backupBox()->isReadOnly());
+
+        QSignalSpy finished(&form, &ui::TFrmBackup::backupFinished);
+        for (int round = 1; round <= 2; ++round) {
+            form.backupButton()->click();
+            QVERIFY(form.running());
+            QVERIFY(!form.backupButton()->isEnabled());
+            QVERIFY(finished.wait(120000));
+            QCOMPARE(finished.takeFirst().at(0).toBool(), true);
+            QCOMPARE(sink.messages, QStringList(round, QStringLiteral("Backup realizado com sucesso")));
+            QVERIFY(form.progress()->toPlainText().contains(file));
+            QVERIFY(form.statusLabel()->text().contains(file));
+            QVERIFY(form.backupButton()->isEnabled());
+        }
+        QVERIFY(QFileInfo(file).size() > 0);
+
+        form.databaseBox()->clear();
+        form.backupButton()->click();
+        QVERIFY(!form.running());
+        QCOMPARE(sink.messages.last(), QString("Informe o local do banco de dados!"));
+    }
+
+    void formReportsAFailedBackup()
+    {
+        AdminLab lab;
+        data::exec(lab.db(), QStringLiteral("update laborato set backup = '/sem-pasta/LAB.FBK'"));
+        RecordingSink sink;
+        ui::TFrmBackup form(lab.context, embedded());
+        QSignalSpy finished(&form, &ui::TFrmBackup::backupFinished);
+        form.backupButton()->click();
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(finished.takeFirst().at(0).toBool(), false);
+        QCOMPARE(sink.messages.size(), 1);
+        QCOMPARE(sink.kinds.front(), ui::MessageKind::Error);
+        QVERIFY(sink.messages.front().contains(QStringLiteral("/sem-pasta/LAB.FBK")));
+    }
+
+    // "quorvane-admin backup" and "restore", as a scheduled job runs them.
+    void adminTool()
+    {
+        TempDatabase source;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("lab.fbk"));
+        const QString restored = dir.filePath(QStringLiteral("lab.fdb"));
+        auto tool = [&](const QStringList &args, QString *err = nullptr) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QUORVANE_CONFIG"), dir.filePath(QStringLiteral("quorvane.ini")));
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(QV_ADMIN_EXE), args);
+            p.waitForFinished(300000);
+            if (err)
+                *err = QString::fromUtf8(p.readAllStandardError());
+            return p.exitCode();
+        };
+        // The embedded engine gives a database file to one process at a time.
+        source.database().close();
+        QCOMPARE(tool({"backup", source.settings().path, file}), 0);
+        QCOMPARE(tool({"restore", file, restored}), 0);
+        QVERIFY(QFileInfo(restored).size() > 0);
+        QString err;
+        QCOMPARE(tool({"restore", file, restored}, &err), 1);
+        QVERIFY(err.contains(restored));
+        QCOMPARE(tool({"backup", source.settings().path, "/sem-pasta/x.fbk"}, &err), 1);
+        QVERIFY(err.contains(QStringLiteral("/sem-pasta/x.fbk")));
+        QCOMPARE(tool({"backup", source.settings().path}), 64);
+    }
+};
+
+QV_TEST(BackupTest)
+#include "tst_backup.moc"
