@@ -24,8 +24,13 @@ struct ReportMail {
     QString subject;
     QString body;
     QString attachmentName; // e.g. "Laudo.pdf"
+    QString fromName;       // the sender's name shown to the recipient; may be empty
 };
 
+// Result prints always give `mail` (with an empty `to` when the requisition
+// has no address): the laboratory's mail settings are read then, and an SMTP
+// port or time-out that is not a whole number stops the print before the
+// preview. The e-mail button is offered only when `to` is not empty.
 struct PreviewOptions {
     QString title;                  // the preview window's title
     std::optional<ReportMail> mail; // e-mail button, when there is an address

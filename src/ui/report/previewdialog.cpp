@@ -1,0 +1,185 @@
+#include "ui/report/previewdialog.h"
+
+#include "report/render.h"
+#include "report/reporterror.h"
+#include "ui/common/messages.h"
+#include "ui/report/documentviewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace qv::ui {
+
+namespace {
+
+// Wait cursor while the preview works synchronously.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+QStringList recipients(const QString &to)
+{
+    QStringList list;
+    for (const QString &part : to.split(QRegularExpression(QStringLiteral("[;,]"))))
+        if (!part.trimmed().isEmpty())
+            list << part.trimmed();
+    return list;
+}
+
+QString withPdfSuffix(QString name)
+{
+    if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".pdf");
+    return name;
+}
+
+} // namespace
+
+PreviewDialog::PreviewDialog(report::Document document, const PreviewOptions &options, std::optional<MailSettings> mail,
+                             QWidget *parent)
+    : QDialog(parent), m_options(options), m_mailSettings(std::move(mail))
+{
+    setModal(true);
+    setWindowTitle(!options.title.isEmpty()      ? options.title
+                   : !document.title.isEmpty()   ? document.title
+                                                 : QStringLiteral("Visualização do relatório"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(1000, 760);
+
+    auto *layout = new QVBoxLayout(this);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(m_toolBar);
+    if (options.allowPrint)
+        m_print = addAction(QStringLiteral("imprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir o relatório"),
+                            [this] { print(); });
+    if (options.allowExport)
+        m_pdf = addAction(QStringLiteral("salvarPdf"), QStringLiteral("Salvar PDF"),
+                          QStringLiteral("Salvar o relatório como arquivo PDF"), [this] { savePdf(); });
+    if (options.mail && !recipients(options.mail->to).isEmpty() && m_mailSettings)
+        m_mail = addAction(QStringLiteral("enviarEmail"), QStringLiteral("Enviar por e-mail"),
+                           QStringLiteral("Enviar o relatório em PDF para %1").arg(options.mail->to),
+                           [this] { sendMail(); });
+    m_toolBar->addSeparator();
+    QAction *close = m_toolBar->addAction(QStringLiteral("Fechar"), this, &QDialog::accept);
+    close->setObjectName(QStringLiteral("fechar"));
+
+    m_viewer = new DocumentViewer(this);
+    layout->addWidget(m_viewer, 1);
+    m_viewer->setDocument(std::move(document));
+}
+
+QAction *PreviewDialog::addAction(const QString &name, const QString &text, const QString &tip,
+                                  const std::function<void()> &slot)
+{
+    QAction *action = m_toolBar->addAction(text);
+    action->setObjectName(name);
+    action->setToolTip(tip);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+void PreviewDialog::printTo(QPrinter &printer, int first, int last)
+{
+    printer.setFullPage(true);
+    printer.setDocName(windowTitle());
+    try {
+        BusyCursor busy;
+        report::renderDocument(printer, m_viewer->document(), first, last);
+    } catch (const report::ReportError &e) {
+        showError(this, e.text());
+    }
+}
+
+void PreviewDialog::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    dialog.setMinMax(1, m_viewer->pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int first = 0, last = -1;
+    if (printer.printRange() == QPrinter::PageRange) {
+        first = printer.fromPage() - 1;
+        last = printer.toPage() - 1;
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        first = last = m_viewer->currentPage();
+    }
+    printTo(printer, first, last);
+}
+
+void PreviewDialog::savePdf()
+{
+    const QString suggested = m_options.mail && !m_options.mail->attachmentName.isEmpty()
+                                  ? m_options.mail->attachmentName
+                                  : windowTitle() + QStringLiteral(".pdf");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"),
+                                                folder + u'/' + suggested.section(u'/', -1),
+                                                QStringLiteral("Arquivos PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    try {
+        BusyCursor busy;
+        report::writePdf(m_viewer->document(), withPdfSuffix(path));
+    } catch (const report::ReportError &e) {
+        showError(this, e.text());
+    }
+}
+
+bool PreviewDialog::sendMail()
+{
+    if (!m_options.mail || !m_mailSettings)
+        return false;
+    const ReportMail &mail = *m_options.mail;
+    if (!m_mailSettings->passwordProblem.isEmpty()) {
+        showError(this, m_mailSettings->passwordProblem);
+        return false;
+    }
+    net::MailMessage message;
+    message.fromAddress = m_mailSettings->fromAddress;
+    message.fromName = mail.fromName;
+    message.to = recipients(mail.to);
+    message.subject = mail.subject;
+    message.body = mail.body;
+    net::Result result;
+    {
+        BusyCursor busy;
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        try {
+            report::writePdf(m_viewer->document(), &buffer);
+        } catch (const report::ReportError &e) {
+            result = {net::Failure::LocalFile, e.text()};
+        }
+        if (result.ok()) {
+            const QString name = mail.attachmentName.isEmpty() ? QStringLiteral("Relatorio.pdf") : mail.attachmentName;
+            message.attachments << net::MailAttachment{name, pdf, QStringLiteral("application/pdf")};
+            result = net::sendMail(m_mailSettings->smtp, message);
+        }
+    }
+    if (!result.ok()) {
+        showError(this, result.message);
+        return false;
+    }
+    inform(this, QStringLiteral("E-mail enviado para %1.").arg(message.to.join(QStringLiteral(", "))));
+    return true;
+}
+
+} // namespace qv::ui

@@ -1,0 +1,100 @@
+#pragma once
+// The report designer: the template's pages, data sections, groups, bands
+// and objects as a tree with a property editor; the page drawn with its
+// bands, where objects are dragged into place and sized by their handles;
+// a live preview on the laboratory's data; the template's XML, editable;
+// undo and redo of every change; "Gravar" writes the file back.
+#include "report/dataset.h"
+#include "report/template.h"
+#include "ui/report/templatepath.h"
+
+#include <QDialog>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+
+namespace qv::ui {
+
+class DesignerCanvas;
+class DesignerModel;
+class DocumentViewer;
+class PropertyPanel;
+struct TemplateProperty;
+
+class ReportDesigner : public QDialog {
+    Q_OBJECT
+public:
+    // `path`: the template file "Gravar" writes. `laboratory`: the laboratory
+    // row for the preview (null: sample data only).
+    ReportDesigner(report::Template tpl, const QString &path, std::shared_ptr<const report::DataSet> laboratory,
+                   QWidget *parent = nullptr);
+    ~ReportDesigner() override;
+
+    DesignerModel &model() { return *m_model; }
+    DesignerCanvas *canvas() const { return m_canvas; }
+    QTreeWidget *tree() const { return m_tree; }
+    PropertyPanel *properties() const { return m_properties; }
+    DocumentViewer *preview() const { return m_preview; }
+    QPlainTextEdit *xmlEditor() const { return m_xml; }
+    QTabWidget *tabs() const { return m_tabs; }
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
+
+    const ElementRef &selection() const { return m_selection; }
+    void select(const ElementRef &ref);
+
+    // "Gravar": writes the template to its file. False (the error shown) when
+    // it cannot be written.
+    bool save();
+    // "Aplicar XML": reads the edited XML as the template. On an error the
+    // message names the line, the cursor goes to it and nothing changes.
+    bool applyXml();
+    // Lays the template out again in the preview tab.
+    void refreshPreview();
+
+    // Closing with unsaved changes asks whether to save them first.
+    void reject() override;
+
+private:
+    QWidget *buildPreviewTab();
+    QWidget *buildXmlTab();
+    void buildToolBar(QWidget *host);
+    void onModelChanged();
+    void rebuildTree();
+    void showSelection();
+    void showXml();
+    void insertObject(report::ObjectKind kind);
+    void removeObject();
+    bool commitProperty(const TemplateProperty &property, const QVariant &value);
+    void moveObject(const ElementRef &ref, const QRectF &rect);
+    QString captionOf(const ElementRef &ref) const;
+
+    DesignerModel *m_model = nullptr;
+    std::shared_ptr<const report::DataSet> m_laboratory;
+    ElementRef m_selection;
+    std::vector<ElementRef> m_treeRefs;
+
+    QTreeWidget *m_tree = nullptr;
+    PropertyPanel *m_properties = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    DesignerCanvas *m_canvas = nullptr;
+    QComboBox *m_pageBox = nullptr;
+    DocumentViewer *m_preview = nullptr;
+    QLabel *m_previewNote = nullptr;
+    QTimer *m_previewTimer = nullptr;
+    bool m_previewStale = true;
+    QPlainTextEdit *m_xml = nullptr;
+    QLabel *m_xmlError = nullptr;
+    QLabel *m_status = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+};
+
+} // namespace qv::ui

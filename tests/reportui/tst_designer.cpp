@@ -1,0 +1,267 @@
+// The report designer: dragging and sizing objects with undo, properties,
+// the raw XML, saving, and the live preview's data.
+#include "recordingsink.h"
+#include "reportfixture.h"
+#include "testregistry.h"
+
+#include "report/reporterror.h"
+#include "ui/report/designercanvas.h"
+#include "ui/report/designerdata.h"
+#include "ui/report/designermodel.h"
+#include "ui/report/documentviewer.h"
+#include "ui/report/propertypanel.h"
+#include "ui/report/reportdesigner.h"
+#include "ui/report/sqldataset.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace qv::ui;
+using qv::report::Template;
+
+namespace {
+
+ElementRef refOf(const Template &t, const QString &objectName)
+{
+    for (const OutlineEntry &e : outline(t))
+        if (const qv::report::ReportObject *o = objectAt(t, e.ref); o && o->name == objectName)
+            return e.ref;
+    return {};
+}
+
+} // namespace
+
+class DesignerTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    // A designer on a copy of the sample template.
+    std::unique_ptr<ReportDesigner> designer(const QString &name = QStringLiteral("laudo.fr3"))
+    {
+        const QString path = qvtest::copySample(dir_.path(), name);
+        auto d = std::make_unique<ReportDesigner>(Template::load(path), path, nullptr);
+        d->show();
+        if (!QTest::qWaitForWindowExposed(d.get()))
+            return nullptr;
+        return d;
+    }
+
+private Q_SLOTS:
+    // Dragging the body moves the object, dragging the bottom-right handle
+    // sizes it, both on the half-millimetre grid; undo puts it back and redo
+    // does it again.
+    void dragAndUndo_data()
+    {
+        QTest::addColumn<bool>("byHandle");
+        QTest::addColumn<QPointF>("dragMm");
+        QTest::addColumn<QRectF>("change"); // expected dx, dy, dwidth, dheight
+        QTest::newRow("move") << false << QPointF(12, 4) << QRectF(12, 4, 0, 0);
+        QTest::newRow("resize") << true << QPointF(-20, 2.5) << QRectF(0, 0, -20, 2.5);
+    }
+
+    void dragAndUndo()
+    {
+        QFETCH(bool, byHandle);
+        QFETCH(QPointF, dragMm);
+        QFETCH(QRectF, change);
+        auto d = designer();
+        QVERIFY(d);
+        const Template original = d->model().current();
+        const ElementRef ref = refOf(original, QStringLiteral("Idade"));
+        const qv::report::ReportObject before = *objectAt(original, ref);
+        d->select(ref);
+        DesignerCanvas *canvas = d->canvas();
+        const QRectF area = canvas->sceneRectOf(ref);
+        canvas->ensureVisible(area.adjusted(-30, -10, 30, 10));
+        const QPointF grab = byHandle ? area.bottomRight() : area.center() + QPointF(0, -1);
+        const QPoint from = canvas->mapFromScene(grab);
+        const QPoint to = canvas->mapFromScene(grab + dragMm);
+        QWidget *viewport = canvas->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, from + QPoint(2, 2));
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        QTRY_VERIFY(d->model().current() != original);
+
+        const qv::report::ReportObject *after = objectAt(d->model().current(), ref);
+        QVERIFY(after);
+        QCOMPARE(after->x, before.x + change.x());
+        QCOMPARE(after->y, before.y + change.y());
+        QCOMPARE(after->width, before.width + change.width());
+        QCOMPARE(after->height, before.height + change.height());
+        QCOMPARE(d->selection(), ref);
+
+        d->undoAction()->trigger();
+        QVERIFY(d->model().current() == original);
+        QCOMPARE(canvas->sceneRectOf(ref), area);
+        d->redoAction()->trigger();
+        QCOMPARE(objectAt(d->model().current(), ref)->x, after->x);
+        QVERIFY(d->model().isModified());
+    }
+
+    // A property typed in the panel changes the template; a value the
+    // template cannot take is refused with the reason and changes nothing.
+    void propertiesAreChecked()
+    {
+        auto d = designer();
+        QVERIFY(d);
+        const ElementRef ref = refOf(d->model().current(), QStringLiteral("Idade"));
+        d->select(ref);
+        auto *text = qobject_cast<QLineEdit *>(d->properties()->editor(QStringLiteral("Texto")));
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("Idade: [req.IDADE]"));
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("Idade do animal: [req.IDADE]"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(objectAt(d->model().current(), ref)->text, QStringLiteral("Idade do animal: [req.IDADE]"));
+        QCOMPARE(d->model().undoStack()->count(), 1);
+
+        qvtest::RecordingSink sink;
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("Idade: [req.IDADE"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(sink.kinds, QList<MessageKind>{MessageKind::Error});
+        QVERIFY2(sink.messages.front().contains(QStringLiteral("expressão inválida")), qPrintable(sink.messages.front()));
+        QCOMPARE(objectAt(d->model().current(), ref)->text, QStringLiteral("Idade do animal: [req.IDADE]"));
+        QCOMPARE(text->text(), QStringLiteral("Idade do animal: [req.IDADE]"));
+        QCOMPARE(d->model().undoStack()->count(), 1);
+    }
+
+    // "Gravar" writes a file that reads back as the template edited, with
+    // inserted and removed objects.
+    void savedFileLoadsBackEqual()
+    {
+        auto d = designer(QStringLiteral("gravar.fr3"));
+        QVERIFY(d);
+        const Template original = d->model().current();
+        d->select(refOf(original, QStringLiteral("Frase")));
+        d->findChild<QAction *>(QStringLiteral("inserirBarras"))->trigger();
+        QCOMPARE(d->selection().kind(), ElementRef::Kind::Object);
+        d->select(refOf(d->model().current(), QStringLiteral("LinhaRodape")));
+        d->findChild<QAction *>(QStringLiteral("excluir"))->trigger();
+        QVERIFY(refOf(d->model().current(), QStringLiteral("LinhaRodape")).kind() == ElementRef::Kind::None);
+        QVERIFY(refOf(d->model().current(), QStringLiteral("Barras1")).kind() == ElementRef::Kind::Object);
+
+        d->findChild<QAction *>(QStringLiteral("gravar"))->trigger();
+        QVERIFY(!d->model().isModified());
+        const Template saved = Template::load(d->model().path());
+        QVERIFY(saved == d->model().current());
+        QVERIFY(!(saved == original));
+
+        // closing after saving asks nothing; with changes it asks first
+        qvtest::RecordingSink sink;
+        d->findChild<QAction *>(QStringLiteral("desfazer"))->trigger();
+        sink.answers << false;
+        d->reject();
+        QCOMPARE(sink.questions.size(), 1);
+        QVERIFY(Template::load(d->model().path()) == saved);
+    }
+
+    // Applying the XML reads it as the template; an error names its line and
+    // puts the cursor there, and nothing changes.
+    void rawXml_data()
+    {
+        QTest::addColumn<QString>("replace");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<int>("errorLine"); // 0: valid
+        QTest::newRow("valid") << QStringLiteral("name=\"Laudos do dia\"") << QStringLiteral("name=\"Laudos da semana\"")
+                               << 0;
+        QTest::newRow("unknown attribute") << QStringLiteral("<reportTitle height") << QStringLiteral("<reportTitle altura")
+                                           << -1;
+        QTest::newRow("broken XML") << QStringLiteral("</columnHeader>") << QStringLiteral("</colunas>") << -1;
+    }
+
+    void rawXml()
+    {
+        QFETCH(QString, replace);
+        QFETCH(QString, with);
+        QFETCH(int, errorLine);
+        auto d = designer();
+        QVERIFY(d);
+        const Template original = d->model().current();
+        d->tabs()->setCurrentIndex(2);
+        QPlainTextEdit *xml = d->xmlEditor();
+        QString text = xml->toPlainText();
+        QVERIFY(text.contains(replace));
+        const int line = int(text.left(text.indexOf(replace)).count(u'\n')) + 1;
+        text.replace(replace, with);
+        xml->setPlainText(text);
+        xml->document()->setModified(true);
+
+        qvtest::RecordingSink sink;
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("aplicarXml")), Qt::LeftButton);
+        if (errorLine == 0) {
+            QVERIFY(sink.messages.isEmpty());
+            QCOMPARE(d->model().current().name, QStringLiteral("Laudos da semana"));
+            d->undoAction()->trigger();
+            QVERIFY(d->model().current() == original);
+            QVERIFY(xml->toPlainText().contains(replace)); // the XML follows the template
+            return;
+        }
+        QCOMPARE(sink.messages.size(), 1);
+        QVERIFY2(sink.messages.front().contains(QStringLiteral("linha %1").arg(line)), qPrintable(sink.messages.front()));
+        QCOMPARE(xml->textCursor().blockNumber() + 1, line);
+        QVERIFY(d->model().current() == original);
+        QCOMPARE(d->model().undoStack()->count(), 0);
+        QVERIFY(xml->toPlainText().contains(with)); // the edit stays for the person to mend
+    }
+
+    // The live preview shows the laboratory's own row where the template's
+    // fields are its columns, and sample rows elsewhere, saying which.
+    void previewOnLaboratoryData()
+    {
+        qvtest::LabFixture lab;
+        lab.setLab("TITULO1", QStringLiteral("LABORATÓRIO DE TESTE"));
+        lab.setLab("CABECALHO", QStringLiteral("X"));
+        const auto row = queryDataSet(lab.db.db(), QStringLiteral("Select * from laborato"));
+        const Template t = Template::load(qvtest::sampleTemplatePath());
+
+        const TemplateNeeds needs = templateNeeds(t);
+        QCOMPARE(needs.fields.keys(), (QStringList{"exames", "labo", "req", "resultados"}));
+        QVERIFY(needs.fields.value(QStringLiteral("labo")).contains(QStringLiteral("TITULO1")));
+        QVERIFY(needs.fields.value(QStringLiteral("resultados")).contains(QStringLiteral("LSM")));
+
+        const DesignPreview p = designPreview(t, row);
+        QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+        QVERIFY(p.document.pageCount() >= 1);
+        QVERIFY(p.document.pageTexts(0).contains(QStringLiteral("LABORATÓRIO DE TESTE")));
+        QVERIFY(p.note.contains(QStringLiteral("exames, req, resultados")));
+        QVERIFY(!p.note.contains(QStringLiteral("labo")));
+
+        // without the database every data set is a sample
+        const DesignPreview sample = designPreview(t, nullptr);
+        QVERIFY(sample.error.isEmpty());
+        QVERIFY(sample.note.contains(QStringLiteral("labo")));
+    }
+
+    // A template that computes with its fields cannot take names as values:
+    // the preview falls back to empty values; a variable of the printing
+    // screen is given a sample too.
+    void previewFallsBackToEmptyValues()
+    {
+        const Template t = Template::fromXml(
+            "<report version=\"1\"><page><data dataSet=\"caixa\"><row height=\"5\">"
+            "<text x=\"0\" y=\"0\" width=\"50\" height=\"5\" text=\"[caixa.VALOR * 2] [vdata]\"/>"
+            "</row></data></page></report>",
+            QStringLiteral("caixa.fr3"));
+        const DesignPreview p = designPreview(t, nullptr);
+        QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+        QCOMPARE(p.document.pageCount(), 1);
+        QVERIFY(p.note.contains(QStringLiteral("vazios")));
+        QVERIFY(p.note.contains(QStringLiteral("vdata")));
+
+        auto d = std::make_unique<ReportDesigner>(t, dir_.filePath(QStringLiteral("caixa.fr3")), nullptr);
+        d->tabs()->setCurrentIndex(1);
+        QCOMPARE(d->preview()->pageCount(), 1);
+    }
+};
+
+QV_TEST(DesignerTest)
+#include "tst_designer.moc"
