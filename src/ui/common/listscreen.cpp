@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -61,6 +62,20 @@ void ListScreen::reload(const QString &orderField)
         m_order = orderField;
     const QVariant keep = currentKey();
     QString sql = m_baseSql;
+    // "Select * from t" reads only what the grid needs: wide memo columns
+    // make reading a whole catalog several times slower.
+    static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = selectAll.match(sql);
+    if (m.hasMatch()) {
+        QStringList fields{m_keyField, m_searchField};
+        for (const ListColumn &col : m_columns)
+            fields << col.field;
+        fields.removeDuplicates();
+        fields.removeAll(QString());
+        sql = QStringLiteral("select ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+            + sql.mid(m.capturedEnd());
+    }
     if (!m_order.isEmpty())
         sql += QStringLiteral(" order by ") + m_order;
     QSqlQuery q(m_db);
@@ -137,6 +152,11 @@ void ListScreen::sortByColumn(int column)
     if (!known)
         return;
     reload(field.toLower() + m_toggle.next());
+}
+
+void ListScreen::setSearchField(const QString &field)
+{
+    m_searchField = field;
 }
 
 int ListScreen::rowCount() const

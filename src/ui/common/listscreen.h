@@ -38,7 +38,8 @@ class ListScreen : public QWidget {
     Q_OBJECT
 public:
     // baseSql: "Select * from tabela"; searchField and keyField: among the
-    // query's columns (they need not be shown).
+    // query's columns (they need not be shown). A "Select * from" query reads
+    // only the listed, key and search columns.
     ListScreen(QSqlDatabase db, QString baseSql, std::vector<ListColumn> columns, QString searchField,
                QString keyField, QWidget *parent = nullptr);
 
@@ -52,6 +53,8 @@ public:
     // Moves to the first row whose search column begins with text (case
     // ignored); false when none does.
     bool searchPrefix(const QString &text);
+    // The column the search box matches from now on (next reload() reads it).
+    void setSearchField(const QString &field);
     // Clicking the title of grid column `column`.
     void sortByColumn(int column);
 
