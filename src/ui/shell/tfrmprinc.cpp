@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -35,9 +36,25 @@ const QString TFrmPrinc::kExitMessage =
 
 namespace {
 
-QStyle::StandardPixmap iconFor(MenuPlace place)
+QStyle::StandardPixmap iconFor(const MenuEntry &entry)
 {
-    switch (place) {
+    // The tiles each get a picture of their own.
+    static const QHash<QString, QStyle::StandardPixmap> tiles = {
+        {QStringLiteral("TFrmCadastroVisual"), QStyle::SP_FileIcon},
+        {QStringLiteral("TFrmOrcamento"), QStyle::SP_FileDialogListView},
+        {QStringLiteral("TFrmAgendaVisual"), QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("TFrmResultdia"), QStyle::SP_DialogApplyButton},
+        {QStringLiteral("TFrmMapa"), QStyle::SP_DirOpenIcon},
+        {QStringLiteral("TFrmInternet"), QStyle::SP_DriveNetIcon},
+        {QStringLiteral("TFrmExamesVisual"), QStyle::SP_FileDialogContentsView},
+        {QStringLiteral("TFrmTrabPosto"), QStyle::SP_DirLinkIcon},
+        {QStringLiteral("TFrmconfig"), QStyle::SP_ComputerIcon},
+        {QStringLiteral("TFrmBackup"), QStyle::SP_DriveHDIcon},
+        {QStringLiteral("TFrmCaixa"), QStyle::SP_DialogSaveButton},
+    };
+    if (entry.place == MenuPlace::Tile)
+        return tiles.value(entry.screen, QStyle::SP_DirIcon);
+    switch (entry.place) {
     case MenuPlace::Tile: return QStyle::SP_DirIcon;
     case MenuPlace::Cadastros: return QStyle::SP_FileDialogDetailedView;
     case MenuPlace::Ferramentas: return QStyle::SP_ComputerIcon;
@@ -135,7 +152,7 @@ QToolButton *TFrmPrinc::makeEntry(const MenuEntry &entry, QWidget *parent, bool 
     auto *b = new QToolButton(parent);
     b->setText(entry.caption);
     b->setToolTip(entry.hint.isEmpty() ? entry.caption : entry.hint);
-    b->setIcon(style()->standardIcon(iconFor(entry.place)));
+    b->setIcon(style()->standardIcon(iconFor(entry)));
     b->setIconSize(tile ? QSize(64, 64) : QSize(24, 24));
     b->setToolButtonStyle(tile ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
