@@ -96,7 +96,7 @@ int main(int argc, char **argv)
 
     // Databases: an empty one, and a large one made once and kept.
     const QString emptyFile = dir.filePath(QStringLiteral("empty.fdb"));
-    QProcess::execute(bin + QStringLiteral("/quorvane-admin"), {QStringLiteral("demo"), emptyFile});
+    QProcess::execute(bin + QStringLiteral("/quorvane-admin"), {QStringLiteral("init"), emptyFile});
     if (!QFile::exists(bigFile)) {
         out << "Gerando " << requisitions << " requisições em " << bigFile << " ...\n";
         out.flush();
