@@ -1,6 +1,7 @@
 #include "data/backup.h"
 
 #include "data/errors.h"
+#include "data/fbstatus.h"
 #include "data/sql.h"
 
 #include <ibase.h>
@@ -13,17 +14,10 @@ struct ServiceJob::Handle {
 
 namespace {
 
-// Text of a Firebird status vector, one message a line.
+// The service's refusal, in its own words when it gave any.
 QString statusText(const ISC_STATUS *status)
 {
-    QString text;
-    char buf[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buf, sizeof buf, &p) > 0) {
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += QString::fromUtf8(buf);
-    }
+    const QString text = firebirdStatusText(status);
     return text.isEmpty() ? QStringLiteral("O serviço de backup do Firebird recusou o pedido.") : text;
 }
 

@@ -1,5 +1,7 @@
 #include "data/connection.h"
 
+#include "data/fbstatus.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUuid>
@@ -46,20 +48,6 @@ QString errorText(const QSqlError &e)
     if (t.isEmpty())
         t = e.text().trimmed();
     return t;
-}
-
-// Text of a Firebird status vector.
-QString statusText(const ISC_STATUS *status)
-{
-    QString text;
-    char buf[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buf, sizeof buf, &p) > 0) {
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += QString::fromUtf8(buf);
-    }
-    return text;
 }
 
 // A value pasted into Firebird DDL, which takes no parameters: quotes doubled.
@@ -127,7 +115,7 @@ void Database::create(const ConnectionSettings &settings)
     sql += QStringLiteral(" PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8");
     const QByteArray utf8 = sql.toUtf8();
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, utf8.constData(), SQL_DIALECT_V6, nullptr))
-        throw DbError(statusText(status));
+        throw DbError(firebirdStatusText(status));
     isc_detach_database(status, &db);
 }
 

@@ -28,7 +28,7 @@ ServiceLogin loginFor(const ConnectionSettings &target)
 int follow(const std::function<std::unique_ptr<ServiceJob>()> &request, const QString &done, QTextStream &out,
            QTextStream &err)
 {
-    try {
+    return qv::admin::reportingErrors(err, [&] {
         std::unique_ptr<ServiceJob> job = request();
         job->wait([&out](const QString &line) {
             out << line << '\n';
@@ -36,12 +36,7 @@ int follow(const std::function<std::unique_ptr<ServiceJob>()> &request, const QS
         });
         out << done << '\n';
         return 0;
-    } catch (const Refusal &e) {
-        err << e.text() << '\n';
-    } catch (const DbError &e) {
-        err << e.text() << '\n';
-    }
-    return 1;
+    });
 }
 
 int runBackup(const QStringList &args, QTextStream &out, QTextStream &err)

@@ -40,7 +40,7 @@ int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (target.isEmpty())
         return qv::admin::kUsageError;
-    try {
+    return qv::admin::reportingErrors(err, [&] {
         Database database(QStringLiteral("qv-admin-demo"));
         schema::openOrCreate(database, qv::admin::settingsFromArgument(target));
         demo::DemoOptions options;
@@ -52,12 +52,7 @@ int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
         for (const demo::DemoUser &u : demo::kDemoUsers)
             out << "  " << u.name << " - " << QString::fromUtf8(u.description) << '\n';
         return 0;
-    } catch (const Refusal &e) {
-        err << e.text() << '\n';
-    } catch (const DbError &e) {
-        err << e.text() << '\n';
-    }
-    return 1;
+    });
 }
 
 int runGenerate(const QStringList &args, QTextStream &out, QTextStream &err)

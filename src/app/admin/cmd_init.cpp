@@ -9,14 +9,11 @@ QV_ADMIN_COMMAND("init", "BANCO   (BANCO: arquivo local ou servidor:caminho, com
                  [](const QStringList &args, QTextStream &out, QTextStream &err) -> int {
                      if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')))
                          return qv::admin::kUsageError;
-                     try {
+                     return qv::admin::reportingErrors(err, [&] {
                          qv::data::Database database(QStringLiteral("qv-admin-init"));
                          qv::data::schema::openOrCreate(database, qv::admin::settingsFromArgument(args.first()));
                          out << "Banco de dados pronto (versão " << qv::data::schema::kVersion
                              << " do esquema): " << args.first() << '\n';
                          return 0;
-                     } catch (const qv::data::DbError &e) {
-                         err << e.text() << '\n';
-                         return 1;
-                     }
+                     });
                  })

@@ -30,6 +30,20 @@ struct Registrar {
 // Exit code for bad arguments; the dispatcher prints the usage line.
 constexpr int kUsageError = 64;
 
+// Runs a command's work: a refusal or a database failure is printed on err
+// and gives exit code 1.
+template <class Work> int reportingErrors(QTextStream &err, Work &&work)
+{
+    try {
+        return work();
+    } catch (const data::Refusal &e) {
+        err << e.text() << '\n';
+    } catch (const data::DbError &e) {
+        err << e.text() << '\n';
+    }
+    return 1;
+}
+
 // The database named on the command line: a local file (embedded engine) or
 // "host:path" on a server, whose user and password come from ISC_USER and
 // ISC_PASSWORD.
