@@ -2,7 +2,9 @@
 
 #include "ui/admin/adminscreens.h"
 #include "ui/common/screens.h"
+#include "ui/registries/registryscreens.h"
 #include "ui/report/reportscreens.h"
+#include "ui/results/catalogscreens.h"
 #include "ui/shell/shellscreens.h"
 
 namespace qv::ui {
@@ -11,7 +13,9 @@ void registerAllScreens()
 {
     registerShellScreens(screens());
     registerAdminScreens(screens());
+    registerRegistryScreens(screens());
     registerReportScreens(screens());
+    registerCatalogScreens(screens());
 }
 
 } // namespace qv::ui

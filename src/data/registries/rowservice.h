@@ -1,0 +1,34 @@
+#pragma once
+// What the registry services share: the four calls a record editor makes
+// (list the keys, read one row, write one row, delete one row) and the rules
+// every registry applies when it writes (required boxes, a key used once).
+#include "data/recordstore.h"
+
+#include <initializer_list>
+
+namespace qv::data::registries {
+
+class RowService {
+public:
+    virtual ~RowService() = default;
+    // Every key, in the screen's order.
+    virtual QVariantList keys() const = 0;
+    virtual std::optional<Record> read(const QVariant &key) const = 0;
+    // Validates and writes; an invalid key inserts a new row. Returns the
+    // row's key. Throws Refusal (nothing written) or DbError.
+    virtual QVariant save(const QVariant &key, const Record &values) const = 0;
+    virtual void remove(const QVariant &key) const = 0;
+};
+
+// True when the value is null or holds only blanks.
+bool isBlank(const QVariant &value);
+
+// Throws Refusal(message) when any of the columns is blank in the record.
+void requireFilled(const Record &record, std::initializer_list<const char *> columns, const QString &message);
+
+// Writes one row by its key: inserted when `key` is invalid, else updated
+// (the key column may change). A key another row already holds is refused
+// with `taken`, whose %1 is that key. Returns the row's key.
+QVariant writeRow(const RecordStore &store, const QVariant &key, const Record &record, const QString &taken);
+
+} // namespace qv::data::registries

@@ -1,0 +1,70 @@
+#include "data/registries/veterinarians.h"
+
+#include "data/sql.h"
+
+namespace qv::data::registries {
+
+namespace {
+const QString kIncomplete = QStringLiteral("Não posso gravar um cadastro incompleto!");
+}
+
+VeterinarianService::VeterinarianService(const Session &session, const char *right)
+    : m_session(session), m_right(right), m_store(session.db(), "medico", "C_MEDI")
+{
+}
+
+void VeterinarianService::checkAccess() const
+{
+    m_session.require(m_right);
+}
+
+QVariantList VeterinarianService::keys() const
+{
+    checkAccess();
+    return m_store.keys();
+}
+
+std::optional<Record> VeterinarianService::read(const QVariant &code) const
+{
+    checkAccess();
+    return m_store.read(code);
+}
+
+QVariant VeterinarianService::write(const QVariant &code, const Record &values) const
+{
+    return writeRow(m_store, code, values, QStringLiteral("Já existe um profissional com o código %1."));
+}
+
+QVariant VeterinarianService::save(const QVariant &code, const Record &values) const
+{
+    checkAccess();
+    requireFilled(values, {"NOME", "C_MEDI"}, kIncomplete);
+    return write(code, values);
+}
+
+QVariant VeterinarianService::saveOccupation(const QVariant &code, Record values, const QString &occupation) const
+{
+    checkAccess();
+    requireFilled(values, {"C_MEDI"}, kIncomplete);
+    values.insert(QStringLiteral("CODIGO_CBOS"), occupation);
+    return write(code, values);
+}
+
+void VeterinarianService::remove(const QVariant &code) const
+{
+    checkAccess();
+    m_store.remove(code);
+}
+
+QStringList VeterinarianService::councils() const
+{
+    checkAccess();
+    QSqlQuery q =
+        exec(m_session.db(), QStringLiteral("select cd_conselho_prof from tb_conselho_prof order by cd_conselho_prof"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace qv::data::registries

@@ -1,0 +1,43 @@
+#pragma once
+// The requesting veterinarians (`medico`). The code is the council
+// registration number, typed by the user; nothing numbers it. Requisitions
+// keep a copy of the code and the name, so deleting a veterinarian leaves
+// them as they are.
+//
+// Every call requires the session's right: "PROFISSIONAIS" for the
+// register, "CADASTRO" where patient registration registers one on the spot.
+#include "data/registries/rowservice.h"
+#include "data/session.h"
+
+namespace qv::data::registries {
+
+class VeterinarianService final : public RowService {
+public:
+    explicit VeterinarianService(const Session &session, const char *right = right::Profissionais);
+
+    void checkAccess() const;
+
+    // Codes in ascending order.
+    QVariantList keys() const override;
+    std::optional<Record> read(const QVariant &code) const override;
+    // "Nome" and "Código" are required ("Não posso gravar um cadastro
+    // incompleto!"); a code another veterinarian holds is refused.
+    QVariant save(const QVariant &code, const Record &values) const override;
+    void remove(const QVariant &code) const override;
+
+    // Choosing an occupation writes the row at once with CODIGO_CBOS set,
+    // without the name check of save(); the code is still needed, being the
+    // row's key. Returns the row's key.
+    QVariant saveOccupation(const QVariant &code, Record values, const QString &occupation) const;
+
+    // The council codes offered by "Conselho", in code order.
+    QStringList councils() const;
+
+private:
+    QVariant write(const QVariant &code, const Record &values) const;
+    const Session &m_session;
+    const char *m_right;
+    RecordStore m_store;
+};
+
+} // namespace qv::data::registries

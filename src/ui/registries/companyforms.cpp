@@ -1,0 +1,81 @@
+#include "ui/registries/companyforms.h"
+
+#include "data/registries/companies.h"
+
+namespace qv::ui {
+
+using data::registries::CompanyService;
+
+namespace {
+
+EditorMode editorMode()
+{
+    EditorMode m;
+    m.navigation = false;
+    m.closeOnSave = true;
+    m.closeOnCancel = true;
+    return m;
+}
+
+} // namespace
+
+TFrmEmpresas::TFrmEmpresas(const data::Session &session, QWidget *parent)
+    : RegistryEditor(
+        QStringLiteral("EMPRESAS / CLÍNICAS / HOSPITAIS"), "empresa", std::make_unique<CompanyService>(session),
+        {
+            {"CODIGO", QStringLiteral("Código"), FieldKind::ReadOnly},
+            {"NOME", QStringLiteral("Nome")},
+            {"TELEFONE", QStringLiteral("Telefone")},
+            {"ENDERECO", QStringLiteral("Endereço")},
+            {"OBS", QStringLiteral("Obs."), FieldKind::Memo},
+            {"SENHA", QStringLiteral("Senha"), FieldKind::Upper, {}, QStringLiteral("(senha inicial: seis dígitos)")},
+            {"LANCA_NET", QStringLiteral("Lança NET")},
+        },
+        editorMode(), parent)
+{
+    static_cast<CompanyService &>(service()).checkAccess();
+    setDeleteQuestion(
+        [](const data::Record &) { return QStringLiteral("Você tem certeza que deseja Excluir esta empresa?"); });
+}
+
+void TFrmEmpresas::startNewCompany()
+{
+    setNewValues({{QStringLiteral("CODIGO"), static_cast<CompanyService &>(service()).proposeCode()}});
+    start(QVariant(), true);
+}
+
+TFrmEmpresaVisual::TFrmEmpresaVisual(const data::Session &session, QWidget *parent)
+    : RegistryList(session.db(),
+                   RegistryListConfig{
+                       QStringLiteral("C A D A S T R O  D E    E M P R E S A S"),
+                       QStringLiteral("Select * from empresa"),
+                       QStringLiteral("nome"),
+                       {{QStringLiteral("CODIGO"), QStringLiteral("CÓD.")},
+                        {QStringLiteral("NOME"), QStringLiteral("EMPRESAS")},
+                        {QStringLiteral("TELEFONE"), QStringLiteral("TELEFONE")}},
+                       QStringLiteral("NOME"),
+                       QStringLiteral("CODIGO"),
+                       QStringLiteral("Empresa"),
+                       QStringLiteral("Novo Empresa"),
+                       [](const data::Record &company) {
+                           return QStringLiteral("Você tem certeza que deseja Excluir o(a) ")
+                                  + company.value(QStringLiteral("NOME")).toString() + QStringLiteral("?");
+                       },
+                       [&session](RegistryList &list, const QVariant &key) {
+                           TFrmEmpresas editor(session, &list);
+                           editor.start(key);
+                           list.runEditor(editor);
+                       },
+                       [&session](RegistryList &list) {
+                           TFrmEmpresas editor(session, &list);
+                           editor.startNewCompany();
+                           list.runEditor(editor);
+                       },
+                       [&session](const QVariant &key) { CompanyService(session).remove(key); },
+                   },
+                   parent)
+{
+    CompanyService(session).checkAccess();
+}
+
+} // namespace qv::ui
