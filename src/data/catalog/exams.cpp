@@ -1,0 +1,129 @@
+#include "data/catalog/exams.h"
+
+#include "data/catalog/rows.h"
+#include "data/sql.h"
+
+#include <QRegularExpression>
+
+namespace qv::data::catalog {
+
+namespace {
+
+const QString kIncomplete = QStringLiteral("Não posso gravar um exame incompleto!");
+
+// The units a price grid may change.
+bool isGridUnit(const QString &column)
+{
+    static const QStringList units = {"CH1", "CH2", "CH3", "CH4"};
+    return units.contains(column.toUpper());
+}
+
+} // namespace
+
+ExamService::ExamService(const Session &session) : m_session(session), m_store(session.db(), "EXAME", "C_EXAME")
+{
+    m_session.require(right::Exames);
+}
+
+QVariantList ExamService::codes() const
+{
+    m_session.require(right::Exames);
+    return m_store.keys();
+}
+
+std::optional<Record> ExamService::read(const QString &code) const
+{
+    m_session.require(right::Exames);
+    return m_store.read(code);
+}
+
+QString ExamService::save(const QString &key, const Record &values) const
+{
+    m_session.require(right::Exames);
+    const QString code = values.value(QStringLiteral("C_EXAME")).toString().trimmed();
+    if (code.isEmpty())
+        throw Refusal(kIncomplete);
+    Record row = values;
+    row.insert(QStringLiteral("C_EXAME"), code);
+
+    Transaction tx(m_session.db());
+    if (key.isEmpty()) {
+        m_store.insert(row);
+        // A new exam starts its result layout with one empty line.
+        exec(m_session.db(), QStringLiteral("insert into define (c_exame) values (:vexame)"), {{":vexame", code}});
+    } else {
+        m_store.update(key, row);
+    }
+    tx.commit();
+    return code;
+}
+
+void ExamService::remove(const QString &code) const
+{
+    m_session.require(right::Exames);
+    m_store.remove(code);
+}
+
+QString ExamService::deleteQuestion(const QString &name)
+{
+    return QStringLiteral("Deseja excluir o exame ") + name + QStringLiteral(" ?");
+}
+
+std::vector<Record> ExamService::unitRows(const QString &order) const
+{
+    m_session.require(right::Exames);
+    // Only a column of `exame`, optionally followed by asc or desc, reaches
+    // the SQL text.
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\w+)(\\s+(asc|desc))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(order);
+    if (!m.hasMatch() || !m_store.hasColumn(m.captured(1)))
+        throw Refusal(QStringLiteral("Ordenação inválida: %1").arg(order));
+    const QString clause = m.captured(1).toLower() + (m.captured(3).isEmpty() ? QString() : u' ' + m.captured(3).toLower());
+
+    QSqlQuery q = exec(m_session.db(),
+                       QStringLiteral("select c_exame, nome, ch1, ch2, ch3, ch4 from exame order by ") + clause);
+    return rowsOf(q);
+}
+
+void ExamService::saveUnits(const QString &code, const Record &units) const
+{
+    m_session.require(right::Exames);
+    for (auto it = units.constBegin(); it != units.constEnd(); ++it)
+        if (!isGridUnit(it.key()))
+            throw Refusal(QStringLiteral("Coluna não editável na grade de preços: %1").arg(it.key()));
+    m_store.update(code, units);
+}
+
+void ExamService::saveLongTemplate(const QString &code, const QString &text) const
+{
+    m_session.require(right::Exames);
+    m_store.update(code, {{QStringLiteral("LONGO"), text}});
+}
+
+QStringList ExamService::column(const QString &sql) const
+{
+    m_session.require(right::Exames);
+    QSqlQuery q = exec(m_session.db(), sql);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList ExamService::sections() const
+{
+    return column(QStringLiteral("select c_secao from secao order by c_secao"));
+}
+
+QStringList ExamService::priceTables() const
+{
+    return column(QStringLiteral("select c_tab from tabpreco order by c_tab"));
+}
+
+QStringList ExamService::materials() const
+{
+    return column(QStringLiteral("select material from material order by material"));
+}
+
+} // namespace qv::data::catalog

@@ -1,0 +1,88 @@
+#include "ui/results/catalogwidgets.h"
+
+#include <QAbstractItemModel>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QTableView>
+#include <QToolButton>
+
+namespace qv::ui {
+
+NumberDelegate::NumberDelegate(int decimals, QObject *parent) : QStyledItemDelegate(parent), m_decimals(decimals) {}
+
+QString NumberDelegate::format(const QVariant &value, int decimals)
+{
+    if (!value.isValid() || value.isNull() || value.toString().isEmpty())
+        return {};
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok)
+        return value.toString();
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(v, 'f', decimals);
+}
+
+QString NumberDelegate::displayText(const QVariant &value, const QLocale &) const
+{
+    return format(value, m_decimals);
+}
+
+void NumberDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+SearchColumnChoice::SearchColumnChoice(QWidget *parent) : QWidget(parent)
+{
+    m_code = new QCheckBox(QStringLiteral("Código"), this);
+    m_name = new QCheckBox(QStringLiteral("Nome"), this);
+    m_name->setChecked(true);
+    m_group = new QButtonGroup(this);
+    m_group->setExclusive(true);
+    m_group->addButton(m_code);
+    m_group->addButton(m_name);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_code);
+    row->addWidget(m_name);
+    connect(m_group, &QButtonGroup::buttonClicked, this, [this](QAbstractButton *) { Q_EMIT changed(field()); });
+}
+
+QString SearchColumnChoice::field() const
+{
+    return m_code->isChecked() ? QStringLiteral("C_EXAME") : QStringLiteral("NOME");
+}
+
+int firstRowStartingWith(const QAbstractItemModel &model, int column, const QString &text)
+{
+    if (column < 0 || text.isEmpty())
+        return -1;
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (model.index(r, column).data(Qt::EditRole).toString().startsWith(text, Qt::CaseInsensitive))
+            return r;
+    return -1;
+}
+
+bool moveToPrefix(QTableView *grid, int column, const QString &text)
+{
+    const int row = firstRowStartingWith(*grid->model(), column, text);
+    if (row < 0)
+        return false;
+    grid->selectRow(row);
+    grid->scrollTo(grid->model()->index(row, column));
+    return true;
+}
+
+QToolButton *toolButton(QWidget *parent, const QString &text, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(hint.isEmpty() ? text : hint);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace qv::ui

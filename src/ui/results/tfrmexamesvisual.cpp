@@ -1,0 +1,207 @@
+#include "ui/results/tfrmexamesvisual.h"
+
+#include "ui/common/appcontext.h"
+#include "ui/common/listscreen.h"
+#include "ui/common/messages.h"
+#include "ui/report/reportpreview.h"
+#include "ui/report/sqldataset.h"
+#include "ui/results/catalogwidgets.h"
+#include "ui/results/tfrmexames.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qv::ui {
+
+namespace {
+
+std::vector<ListColumn> examColumns()
+{
+    std::vector<ListColumn> columns = {{"C_EXAME", "CÓD. EXAME"}, {"NOME", "NOME"},   {"PRAZO", "PRAZO"},
+                                       {"SEXO", "SEXO"},          {"C_SECAO", "SEÇÃO"}, {"COD", "CÓDIGO"}};
+    for (int n = 1; n <= 4; ++n)
+        columns.push_back({QStringLiteral("CH%1").arg(n), QStringLiteral("Valor US%1").arg(n)});
+    return columns;
+}
+
+// The list reads only what its grid shows: the memo columns and the other
+// slots would make opening a large catalog several times slower.
+QString examListSql(const std::vector<ListColumn> &columns)
+{
+    QStringList names;
+    for (const ListColumn &c : columns)
+        names << c.field.toLower();
+    return QStringLiteral("Select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from exame");
+}
+
+} // namespace
+
+TFrmExamesVisual::TFrmExamesVisual(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context), m_exams(context.session()), m_priceList(context.session())
+{
+    setWindowTitle(QStringLiteral("CADASTRO DE EXAMES"));
+    auto *newButton = toolButton(this, QStringLiteral("Novo "));
+    auto *editButton = toolButton(this, QStringLiteral("Editar"));
+    auto *deleteButton = toolButton(this, QStringLiteral("Excluir"));
+    auto *pricesButton = toolButton(this, QStringLiteral("Preço"));
+    auto *printButton = toolButton(this, QStringLiteral("Imprimir"), QStringLiteral("Imprimir tabela de preços"));
+    auto *exit = toolButton(this, QStringLiteral("X"), QStringLiteral("Sair"));
+    auto *bar = new QHBoxLayout;
+    for (QToolButton *b : {newButton, editButton, deleteButton, pricesButton, printButton})
+        bar->addWidget(b);
+    bar->addStretch();
+    bar->addWidget(exit);
+
+    const std::vector<ListColumn> columns = examColumns();
+    m_list = new ListScreen(context.db(), examListSql(columns), columns, QStringLiteral("NOME"), QStringLiteral("C_EXAME"),
+                            this);
+    m_choice = new SearchColumnChoice(this);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("Localizar"), this));
+    searchRow->addWidget(m_choice);
+    searchRow->addStretch();
+
+    // The panel "Imprimir lista de exames".
+    m_printPanel = new QFrame(this);
+    m_printPanel->setFrameShape(QFrame::StyledPanel);
+    m_plans = new QComboBox(m_printPanel);
+    auto *panelPrint = new QToolButton(m_printPanel);
+    panelPrint->setText(QStringLiteral("Imprimir"));
+    auto *panelClose = toolButton(m_printPanel, QStringLiteral("X"), QStringLiteral("Fechar"));
+    auto *panelTop = new QHBoxLayout;
+    panelTop->addWidget(new QLabel(QStringLiteral("Imprimir lista de exames"), m_printPanel), 1);
+    panelTop->addWidget(panelClose);
+    auto *panelBox = new QVBoxLayout(m_printPanel);
+    panelBox->addLayout(panelTop);
+    panelBox->addWidget(new QLabel(QStringLiteral("Convênio para impressão"), m_printPanel));
+    panelBox->addWidget(m_plans);
+    panelBox->addWidget(panelPrint);
+    m_printPanel->hide();
+
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(bar);
+    box->addLayout(searchRow);
+    box->addWidget(m_list, 1);
+    box->addWidget(m_printPanel);
+    resize(900, 600);
+
+    // The search follows the ticked box, not only the name.
+    disconnect(m_list->searchBox(), &QLineEdit::textChanged, m_list, nullptr);
+    connect(m_list->searchBox(), &QLineEdit::textChanged, this, &TFrmExamesVisual::search);
+    connect(m_choice, &SearchColumnChoice::changed, this, [this](const QString &field) {
+        m_list->searchBox()->clear();
+        guarded(this, [&] { m_list->reload(field.toLower()); });
+    });
+    connect(m_list, &ListScreen::openRequested, this, &TFrmExamesVisual::editExam);
+    connect(newButton, &QToolButton::clicked, this, &TFrmExamesVisual::newExam);
+    connect(editButton, &QToolButton::clicked, this, &TFrmExamesVisual::editExam);
+    connect(deleteButton, &QToolButton::clicked, this, &TFrmExamesVisual::deleteExam);
+    connect(pricesButton, &QToolButton::clicked, this, &TFrmExamesVisual::openPrices);
+    connect(printButton, &QToolButton::clicked, this, &TFrmExamesVisual::showPrintPanel);
+    connect(panelPrint, &QToolButton::clicked, this, &TFrmExamesVisual::printPriceList);
+    connect(panelClose, &QToolButton::clicked, m_printPanel, &QWidget::hide);
+    connect(exit, &QToolButton::clicked, this, &QDialog::accept);
+
+    m_list->reload(QStringLiteral("nome"));
+    const QSqlRecord rec = static_cast<QSqlQueryModel *>(m_list->grid()->model())->record();
+    auto *units = new NumberDelegate(2, this);
+    for (int n = 1; n <= 4; ++n)
+        m_list->grid()->setItemDelegateForColumn(rec.indexOf(QStringLiteral("CH%1").arg(n)), units);
+    m_list->grid()->setColumnWidth(rec.indexOf(QStringLiteral("NOME")), 260);
+}
+
+void TFrmExamesVisual::refresh()
+{
+    m_list->searchBox()->clear();
+    guarded(this, [&] { m_list->reload(); });
+}
+
+void TFrmExamesVisual::search(const QString &text)
+{
+    const auto *model = static_cast<QSqlQueryModel *>(m_list->grid()->model());
+    moveToPrefix(m_list->grid(), model->record().indexOf(m_choice->field()), text);
+}
+
+void TFrmExamesVisual::openEditor(const QString &code, bool startNew)
+{
+    guarded(this, [&] {
+        TFrmExames editor(m_context, this);
+        editor.start(code, startNew);
+        editor.exec();
+    });
+    refresh();
+}
+
+void TFrmExamesVisual::newExam()
+{
+    openEditor(QString(), true);
+}
+
+void TFrmExamesVisual::editExam()
+{
+    const QVariant key = m_list->currentKey();
+    if (key.isValid())
+        openEditor(key.toString(), false);
+}
+
+void TFrmExamesVisual::deleteExam()
+{
+    const QVariant key = m_list->currentKey();
+    if (!key.isValid())
+        return;
+    const QString name = m_list->value(m_list->grid()->currentIndex().row(), QStringLiteral("NOME")).toString();
+    if (!confirm(this, data::catalog::ExamService::deleteQuestion(name)))
+        return;
+    guarded(this, [&] { m_exams.remove(key.toString()); });
+    refresh();
+}
+
+void TFrmExamesVisual::openPrices()
+{
+    m_pricesRequested = true;
+    accept();
+}
+
+void TFrmExamesVisual::showPrintPanel()
+{
+    guarded(this, [&] {
+        m_planChoices = m_priceList.plans();
+        m_plans->clear();
+        for (const data::catalog::PlanChoice &p : m_planChoices)
+            m_plans->addItem(p.name);
+        m_printPanel->show();
+    });
+}
+
+void TFrmExamesVisual::printPriceList()
+{
+    const int at = m_plans->currentIndex();
+    if (at < 0 || at >= int(m_planChoices.size())) {
+        warn(this, QStringLiteral("Não há convênio para imprimir a lista de exames."));
+        return;
+    }
+    data::catalog::PriceList list;
+    std::shared_ptr<report::MemoryDataSet> rows;
+    if (!guarded(this, [&] {
+            list = m_priceList.build(m_planChoices[size_t(at)].code);
+            rows = queryDataSet(m_context.db(), list.query.sql, list.query.binds);
+        }))
+        return;
+    previewReport(
+        this, m_context, QStringLiteral("frListaExames.fr3"),
+        [&](report::ReportEngine &engine) {
+            engine.setDataSet(QStringLiteral("protocolo"), rows);
+            engine.setVariableExpression(QStringLiteral("vconv"), report::ReportEngine::quoted(list.planName));
+        },
+        {QStringLiteral("Relação de Exames e Preços"), std::nullopt, true, true});
+}
+
+} // namespace qv::ui
