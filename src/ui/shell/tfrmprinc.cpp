@@ -152,8 +152,14 @@ QToolButton *TFrmPrinc::makeEntry(const MenuEntry &entry, QWidget *parent, bool 
     auto *b = new QToolButton(parent);
     b->setText(entry.caption);
     b->setToolTip(entry.hint.isEmpty() ? entry.caption : entry.hint);
-    b->setIcon(style()->standardIcon(iconFor(entry)));
-    b->setIconSize(tile ? QSize(64, 64) : QSize(24, 24));
+    const QSize size = tile ? QSize(64, 64) : QSize(24, 24);
+    // Some of the style's pictures exist only small: they are enlarged so
+    // every tile shows one of the same size.
+    QPixmap picture = style()->standardIcon(iconFor(entry)).pixmap(size);
+    if (picture.width() < size.width())
+        picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    b->setIcon(QIcon(picture));
+    b->setIconSize(size);
     b->setToolButtonStyle(tile ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     if (tile)
