@@ -7,12 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include "testfiles.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 
 using namespace qv::net;
+using qvtest::readAll;
+using qvtest::writeFile;
 
 using FtpCall = std::function<Result()>;
 Q_DECLARE_METATYPE(FtpCall)
@@ -30,18 +34,6 @@ QByteArray binaryBytes(int repeat)
     for (int i = 0; i < 256; ++i)
         bytes.append(char(i));
     return bytes.repeated(repeat);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 
 #include <QFile>
 #include <QTcpServer>
+#include "testfiles.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace qv::net;
+using qvtest::readAll;
+using qvtest::writeFile;
 using std::chrono::seconds;
 
 namespace {
@@ -21,18 +25,6 @@ QByteArray sampleBytes()
     for (int i = 0; i < 256; ++i)
         bytes.append(char(i));
     return bytes.repeated(500);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
