@@ -198,6 +198,15 @@ bool hasTable(const QSqlDatabase &db, const char *table)
         > 0;
 }
 
+void prepareForUse(const QSqlDatabase &db, const QString &path)
+{
+    if (!hasTable(db, "LABORATO"))
+        throw DbError(QStringLiteral("O arquivo %1 não é um banco de dados deste sistema.").arg(path));
+    if (storedVersion(db) < kVersion)
+        upgrade(db);
+    foldPatientCount(db);
+}
+
 void openOrCreate(Database &database, const ConnectionSettings &settings)
 {
     const bool missing = settings.embedded() ? !QFileInfo::exists(settings.path) : !Database::exists(settings);

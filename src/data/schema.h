@@ -46,6 +46,11 @@ int textWidth(const char *table, const char *column);
 // Throws DbError. Refuses a database whose recorded version is newer, and a
 // foreign one.
 void upgrade(const QSqlDatabase &db);
+// What the application does with the database it opened: an older database
+// of this system is brought up to date and the requisition count folded;
+// anything without the settings table (an empty file, another program's) is
+// refused with a DbError naming `path` and left untouched.
+void prepareForUse(const QSqlDatabase &db, const QString &path);
 // Opens the database, creating it first when it does not exist, and brings
 // its schema up to date. Throws DbError.
 void openOrCreate(Database &database, const ConnectionSettings &settings);

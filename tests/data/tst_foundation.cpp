@@ -101,8 +101,9 @@ private Q_SLOTS:
         execDirect(db.handle(), "CREATE TABLE QV_SCHEMA (VERSION INTEGER NOT NULL, APPLIED TIMESTAMP)");
         exec(db.handle(), "insert into QV_SCHEMA (VERSION) values (0)");
         exec(db.handle(), "insert into paciente (codigo_int, crm, nome) values ('01-0000000007', '123456', 'REX')");
+        execDirect(db.handle(), "CREATE TABLE LABORATO (TITULO1 VARCHAR(50))");
 
-        schema::upgrade(db.handle());
+        schema::prepareForUse(db.handle(), s.path); // what the application does at start
 
         QCOMPARE(scalar(db.handle(), "select nome from paciente where codigo_int = '01-0000000007'").toString(), QString("REX"));
         exec(db.handle(), "update paciente set crm = :v, bairro = 'CENTRO'", {{":v", QString(15, '9')}});
@@ -138,6 +139,16 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, schema::upgrade(db.handle()));
         QVERIFY(!schema::hasTable(db.handle(), "PACIENTE"));
         QVERIFY(!schema::hasTable(db.handle(), "QV_SCHEMA"));
+        // nor does the application take it, or an empty file, for its own
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::prepareForUse(db.handle(), s.path));
+        QTemporaryDir emptyDir;
+        ConnectionSettings blank;
+        blank.path = emptyDir.filePath("blank.fdb");
+        Database::create(blank);
+        Database empty("qv-blank");
+        empty.open(blank);
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::prepareForUse(empty.handle(), blank.path));
+        QVERIFY(!schema::hasTable(empty.handle(), "PACIENTE"));
     }
 
     void openingAMissingFileFailsWithItsPath()

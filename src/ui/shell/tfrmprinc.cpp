@@ -290,18 +290,7 @@ bool TFrmPrinc::connectDatabase()
             return false;
         }
     }
-    const QSqlDatabase db = m_context.db();
-    return guarded(this, [&] {
-        // An older database of this system is brought up to date; anything
-        // without the settings table (an empty file, another program's) is
-        // left untouched.
-        if (!data::schema::hasTable(db, "LABORATO"))
-            throw data::DbError(QStringLiteral("O arquivo %1 não é um banco de dados deste sistema.")
-                                    .arg(m_context.database().settings().path));
-        if (data::schema::storedVersion(db) < data::schema::kVersion)
-            data::schema::upgrade(db);
-        data::schema::foldPatientCount(db);
-    });
+    return guarded(this, [&] { data::schema::prepareForUse(m_context.db(), m_context.database().settings().path); });
 }
 
 bool TFrmPrinc::runLogin(TFrmSplash *splash)
