@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "ui/common/casebox.h"
+#include "ui/common/gridsearch.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -129,17 +130,7 @@ bool ListScreen::selectKey(const QVariant &key)
 
 bool ListScreen::searchPrefix(const QString &text)
 {
-    const int c = fieldIndex(m_searchField);
-    if (c < 0 || text.isEmpty())
-        return false;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->data(m_model->index(r, c)).toString().startsWith(text, Qt::CaseInsensitive)) {
-            m_grid->selectRow(r);
-            m_grid->scrollTo(m_model->index(r, c));
-            return true;
-        }
-    }
-    return false;
+    return moveToPrefix(m_grid, fieldIndex(m_searchField), text);
 }
 
 void ListScreen::sortByColumn(int column)

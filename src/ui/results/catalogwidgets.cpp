@@ -56,26 +56,6 @@ QString SearchColumnChoice::field() const
     return m_code->isChecked() ? QStringLiteral("C_EXAME") : QStringLiteral("NOME");
 }
 
-int firstRowStartingWith(const QAbstractItemModel &model, int column, const QString &text)
-{
-    if (column < 0 || text.isEmpty())
-        return -1;
-    for (int r = 0; r < model.rowCount(); ++r)
-        if (model.index(r, column).data(Qt::EditRole).toString().startsWith(text, Qt::CaseInsensitive))
-            return r;
-    return -1;
-}
-
-bool moveToPrefix(QTableView *grid, int column, const QString &text)
-{
-    const int row = firstRowStartingWith(*grid->model(), column, text);
-    if (row < 0)
-        return false;
-    grid->selectRow(row);
-    grid->scrollTo(grid->model()->index(row, column));
-    return true;
-}
-
 QToolButton *toolButton(QWidget *parent, const QString &text, const QString &hint)
 {
     auto *b = new QToolButton(parent);

@@ -1,7 +1,9 @@
 #pragma once
 // Small pieces shared by the exam catalog's screens: numbers shown with a
-// fixed number of decimals, the "Código"/"Nome" choice of the exam lists'
-// search column, and the prefix search over a grid's model.
+// fixed number of decimals and the "Código"/"Nome" choice of the exam lists'
+// search column.
+#include "ui/common/gridsearch.h"
+
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -48,12 +50,6 @@ private:
     QCheckBox *m_name;
     QButtonGroup *m_group;
 };
-
-// The first row whose `column` text begins with `text` (case ignored), or -1.
-int firstRowStartingWith(const QAbstractItemModel &model, int column, const QString &text);
-// Selects and shows that row in the grid; false when there is none (the
-// selection then stays where it was).
-bool moveToPrefix(QTableView *grid, int column, const QString &text);
 
 // A flat tool button with its caption and hint (the caption when none).
 QToolButton *toolButton(QWidget *parent, const QString &text, const QString &hint = QString());

@@ -94,10 +94,9 @@ TFrmExamesVisual::TFrmExamesVisual(AppContext &context, QWidget *parent)
     resize(900, 600);
 
     // The search follows the ticked box, not only the name.
-    disconnect(m_list->searchBox(), &QLineEdit::textChanged, m_list, nullptr);
-    connect(m_list->searchBox(), &QLineEdit::textChanged, this, &TFrmExamesVisual::search);
     connect(m_choice, &SearchColumnChoice::changed, this, [this](const QString &field) {
         m_list->searchBox()->clear();
+        m_list->setSearchField(field);
         guarded(this, [&] { m_list->reload(field.toLower()); });
     });
     connect(m_list, &ListScreen::openRequested, this, &TFrmExamesVisual::editExam);
@@ -122,12 +121,6 @@ void TFrmExamesVisual::refresh()
 {
     m_list->searchBox()->clear();
     guarded(this, [&] { m_list->reload(); });
-}
-
-void TFrmExamesVisual::search(const QString &text)
-{
-    const auto *model = static_cast<QSqlQueryModel *>(m_list->grid()->model());
-    moveToPrefix(m_list->grid(), model->record().indexOf(m_choice->field()), text);
 }
 
 void TFrmExamesVisual::openEditor(const QString &code, bool startNew)

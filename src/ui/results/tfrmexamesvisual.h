@@ -45,7 +45,6 @@ public:
     void printPriceList();
 
 private:
-    void search(const QString &text);
     void openEditor(const QString &code, bool startNew);
 
     AppContext &m_context;
