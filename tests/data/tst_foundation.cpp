@@ -36,6 +36,21 @@ void addUser(const QSqlDatabase &db, const QString &name, const QString &storedP
          {{":vu", name}, {":vs", storedPassword}, {":vc", cadastro}});
 }
 
+// A database file with no tables at all, as another program or a person
+// would leave it.
+struct BlankDatabase {
+    QTemporaryDir dir;
+    ConnectionSettings settings;
+    Database database;
+    explicit BlankDatabase(const QString &name) : database("qv-" + name)
+    {
+        settings.path = dir.filePath(name + ".fdb");
+        Database::create(settings);
+        database.open(settings);
+    }
+    QSqlDatabase handle() const { return database.handle(); }
+};
+
 } // namespace
 
 class SchemaTest : public QObject {
@@ -91,12 +106,8 @@ private Q_SLOTS:
     {
         // A database made before: a narrow column, a missing column, a
         // missing table, and rows that must survive.
-        QTemporaryDir dir;
-        ConnectionSettings s;
-        s.path = dir.filePath("old.fdb");
-        Database::create(s);
-        Database db("qv-upgrade");
-        db.open(s);
+        BlankDatabase db("old");
+        const ConnectionSettings &s = db.settings;
         execDirect(db.handle(), "CREATE TABLE PACIENTE (CODIGO_INT VARCHAR(20) NOT NULL PRIMARY KEY, CRM VARCHAR(6), NOME VARCHAR(50))");
         execDirect(db.handle(), "CREATE TABLE QV_SCHEMA (VERSION INTEGER NOT NULL, APPLIED TIMESTAMP)");
         exec(db.handle(), "insert into QV_SCHEMA (VERSION) values (0)");
@@ -125,12 +136,8 @@ private Q_SLOTS:
 
     void foreignDatabaseIsNotTakenForOurs()
     {
-        QTemporaryDir dir;
-        ConnectionSettings s;
-        s.path = dir.filePath("other.fdb");
-        Database::create(s);
-        Database db("qv-foreign");
-        db.open(s);
+        BlankDatabase db("other");
+        const ConnectionSettings &s = db.settings;
         execDirect(db.handle(), "CREATE TABLE CLIENTES (ID INTEGER)");
         QVERIFY(!schema::looksLikeOurs(db.handle()));
         QCOMPARE(schema::storedVersion(db.handle()), 0);
@@ -141,13 +148,8 @@ private Q_SLOTS:
         QVERIFY(!schema::hasTable(db.handle(), "QV_SCHEMA"));
         // nor does the application take it, or an empty file, for its own
         QVERIFY_THROWS_EXCEPTION(DbError, schema::prepareForUse(db.handle(), s.path));
-        QTemporaryDir emptyDir;
-        ConnectionSettings blank;
-        blank.path = emptyDir.filePath("blank.fdb");
-        Database::create(blank);
-        Database empty("qv-blank");
-        empty.open(blank);
-        QVERIFY_THROWS_EXCEPTION(DbError, schema::prepareForUse(empty.handle(), blank.path));
+        BlankDatabase empty("blank");
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::prepareForUse(empty.handle(), empty.settings.path));
         QVERIFY(!schema::hasTable(empty.handle(), "PACIENTE"));
     }
 
