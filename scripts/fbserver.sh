@@ -21,18 +21,25 @@ case "${1:-}" in
     exit 1
     ;;
   stop)
-    # Only a server this script started is stopped.
+    # Only the server this script started is stopped: its guardian, by the
+    # process id it wrote, and the server the guardian runs (its child).
+    # Any other Firebird server on the machine is left alone.
     if [ -f "$pidfile" ]; then
       guard="$(cat "$pidfile")"
-      kill "$guard" 2>/dev/null || true
       rm -f "$pidfile"
-      # the guardian stops its server; wait for the port to close
+      case "$guard" in ''|*[!0-9]*) exit 0 ;; esac
+      children="$(pgrep -P "$guard" 2>/dev/null || true)"
+      kill "$guard" 2>/dev/null || true
+      # the guardian stops its server; wait for both to end
       for _ in $(seq 1 50); do
-        if ! listening; then exit 0; fi
+        alive=0
+        for p in "$guard" $children; do
+          if kill -0 "$p" 2>/dev/null; then alive=1; fi
+        done
+        if [ "$alive" = 0 ]; then exit 0; fi
         sleep 0.1
       done
-      pkill -P "$guard" 2>/dev/null || true
-      pkill -x firebird 2>/dev/null || true
+      for p in $children; do kill "$p" 2>/dev/null || true; done
     fi
     ;;
   *)

@@ -67,7 +67,7 @@ void startupWork(const qv::data::ConnectionSettings &s)
 {
     qv::data::Database db(QStringLiteral("bench-startup"));
     db.open(s);
-    qv::data::schema::looksLikeOurs(db.handle());
+    qv::data::schema::markOf(db.handle());
     qv::data::schema::storedVersion(db.handle());
     qv::data::schema::foldPatientCount(db.handle());
     qv::data::schema::patientCount(db.handle());

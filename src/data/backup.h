@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qv::data {
 
@@ -32,6 +33,11 @@ struct ServiceLogin {
     static ServiceLogin fromConfig(const ConfigFile &config, const QString &host);
 };
 
+// What stands at the path a backup would be written to, when that path is
+// on this machine (the embedded engine, or a server on this machine).
+enum class BackupTarget { Free, EarlierBackup, Database, Unknown };
+BackupTarget inspectBackupTarget(const ServiceLogin &login, const QString &backupFile);
+
 // One backup or restore running in the service manager. The request is
 // made when the job is created; wait() follows it to its end.
 class ServiceJob {
@@ -44,10 +50,20 @@ public:
     // options. An empty database path: Refusal "Informe o local do banco de
     // dados!". A request the service refuses (server down, wrong
     // credentials): DbError with the service's text.
+    //
+    // When the backup file is on this machine it is written under a
+    // temporary name beside it, readable by its owner only, and takes its
+    // name only when the server finished well, so a failed backup never
+    // spoils the previous one. A database file there is never written over
+    // (Refusal); an earlier backup is replaced only with `replaceEarlier`
+    // (Refusal otherwise). A server elsewhere writes the file itself, where
+    // it sees it: this machine cannot look there.
     static std::unique_ptr<ServiceJob> backup(const ServiceLogin &login, const QString &database,
-                                              const QString &backupFile);
+                                              const QString &backupFile, bool replaceEarlier = false);
     // Restores `backupFile` into the new database file `database`; an
-    // existing file is never replaced (the service reports it).
+    // existing file is never replaced (the service reports it). A backup of
+    // a database that is not of this system is refused when the restore
+    // ends, and the database it made is dropped again.
     static std::unique_ptr<ServiceJob> restore(const ServiceLogin &login, const QString &backupFile,
                                                const QString &database);
 
@@ -63,7 +79,16 @@ public:
 private:
     explicit ServiceJob(std::unique_ptr<Handle> handle);
     static std::unique_ptr<ServiceJob> start(const ServiceLogin &login, const QByteArray &request);
+    void follow(const std::function<void(const QString &line)> &onLine);
+    void restoreUmask();
     std::unique_ptr<Handle> m_handle;
+    // Run when the service finished well / failed.
+    std::function<void(const std::function<void(const QString &)> &onLine)> m_afterSuccess;
+    std::function<void()> m_afterFailure;
+    std::optional<unsigned> m_umask;
+    // The temporary file written, and the name the person gave: messages
+    // and progress lines name the latter.
+    std::pair<QString, QString> m_shownAs; // the process's umask while an embedded backup writes
 };
 
 // The backup file named in the settings (laborato.BACKUP), re-read.

@@ -1,6 +1,7 @@
 #include "data/connection.h"
 
 #include "data/fbstatus.h"
+#include "data/transactionmode.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -76,6 +77,9 @@ void Database::open(const ConnectionSettings &settings)
         throw DbError(QStringLiteral("O caminho do banco de dados não foi informado."));
     if (settings.embedded() && !QFileInfo::exists(settings.path))
         throw DbError(QStringLiteral("O arquivo de banco de dados não existe: %1").arg(settings.path));
+    // Every transaction of this connection is read committed with a bounded
+    // wait (see transactionmode.h).
+    transactionmode::installed();
     if (!db.open())
         throw DbError(errorText(db.lastError()));
 }
@@ -117,6 +121,33 @@ void Database::create(const ConnectionSettings &settings)
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, utf8.constData(), SQL_DIALECT_V6, nullptr))
         throw DbError(firebirdStatusText(status));
     isc_detach_database(status, &db);
+}
+
+void Database::drop(const ConnectionSettings &settings)
+{
+    const QByteArray target = settings.target().toUtf8();
+    const QString userName = settings.user.isEmpty() && settings.embedded() ? QStringLiteral("SYSDBA") : settings.user;
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto add = [&dpb](char tag, const QByteArray &value) {
+        dpb.append(tag);
+        dpb.append(char(qMin<qsizetype>(value.size(), 255)));
+        dpb.append(value.left(255));
+    };
+    if (!userName.isEmpty())
+        add(isc_dpb_user_name, userName.toUtf8());
+    if (!settings.password.isEmpty())
+        add(isc_dpb_password, settings.password.toUtf8());
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, target.constData(), &db, static_cast<short>(dpb.size()), dpb.constData()))
+        throw DbError(firebirdStatusText(status));
+    if (isc_drop_database(status, &db)) {
+        const QString why = firebirdStatusText(status);
+        ISC_STATUS_ARRAY ignored{};
+        isc_detach_database(ignored, &db);
+        throw DbError(why);
+    }
 }
 
 bool Database::exists(const ConnectionSettings &settings)

@@ -45,6 +45,8 @@ public:
 
     // Creates an empty database file (UTF-8, 16 KiB pages). Throws DbError.
     static void create(const ConnectionSettings &settings);
+    // Drops (deletes) a database nobody else has open. Throws DbError.
+    static void drop(const ConnectionSettings &settings);
     // True when the file or server answers a connection.
     static bool exists(const ConnectionSettings &settings);
 

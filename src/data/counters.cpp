@@ -2,24 +2,24 @@
 
 #include "data/sql.h"
 
+#include "data/transactionmode.h"
+
 #include <QThread>
 
 namespace qv::data::counters {
 
 namespace {
 
-bool isWriteConflict(const DbError &e)
-{
-    const QString t = e.text().toLower();
-    return t.contains(QLatin1String("update conflict")) || t.contains(QLatin1String("deadlock"))
-        || t.contains(QLatin1String("lock conflict"));
-}
-
-// Runs one "update ... returning" and gives back its value. Another
-// workstation that updated the same row first makes Firebird refuse the
-// statement; it is run again, then seeing the committed value.
+// Runs one "update ... returning" and gives back its value. The statement
+// may run inside the caller's transaction (a save takes its number with the
+// rows it writes, so a refused save gives the number back). While another
+// workstation holds the counter in a save of its own, the statement waits;
+// when that save commits, Firebird refuses the statement with an update
+// conflict, and run again (the transaction is read committed) it sees the
+// number just committed and takes the next one.
 qint64 take(const QSqlDatabase &db, const QString &sql, const Binds &binds, const QString &missing)
 {
+    constexpr int kAttempts = 1000;
     for (int attempt = 0;; ++attempt) {
         try {
             QSqlQuery q = exec(db, sql, binds);
@@ -28,9 +28,13 @@ qint64 take(const QSqlDatabase &db, const QString &sql, const Binds &binds, cons
                 throw DbError(missing);
             return q.value(0).toLongLong();
         } catch (const DbError &e) {
-            if (!isWriteConflict(e) || attempt >= 200)
+            if (isLockTimeout(e))
+                throw DbError(QStringLiteral("Outro computador está gravando e reteve a numeração por mais de %1 "
+                                             "segundos. Nada foi gravado; tente de novo.")
+                                  .arg(transactionmode::kLockTimeoutSeconds));
+            if (!isWriteConflict(e) || attempt >= kAttempts)
                 throw;
-            QThread::usleep(200 + 100 * (attempt % 10));
+            QThread::usleep(100 + 50 * (attempt % 8));
         }
     }
 }

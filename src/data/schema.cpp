@@ -2,10 +2,18 @@
 
 #include "data/sql.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace qv::data::schema {
 
@@ -166,6 +174,122 @@ int textWidth(const char *table, const char *column)
     return 0;
 }
 
+namespace {
+
+QString tempNameFor(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QStringLiteral(".%1.criando-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+}
+
+// A change the database refused, with what was being done.
+[[noreturn]] void stopped(const QString &what, const DbError &e)
+{
+    throw DbError(QStringLiteral("A atualização do banco de dados parou em: %1\n%2").arg(what, e.text()));
+}
+
+void ddl(const QSqlDatabase &db, const QString &sql)
+{
+    try {
+        execDirect(db, sql);
+    } catch (const DbError &e) {
+        stopped(sql, e);
+    }
+}
+
+// The tables brought in line with the description.
+void syncTables(const QSqlDatabase &db)
+{
+    auto existing = existingColumns(db);
+    for (const Table &t : tables()) {
+        const QString name = QLatin1String(t.name);
+        auto found = existing.constFind(name);
+        if (found == existing.constEnd()) {
+            ddl(db, createTableSql(t));
+            continue;
+        }
+        for (const Column &c : t.columns) {
+            const QString col = QLatin1String(c.name);
+            auto have = found->constFind(col);
+            if (have == found->constEnd()) {
+                ddl(db, QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(name, col, typeSql(c)));
+            } else if (c.type == Type::Text && (have->fieldType == kFbVarchar || have->fieldType == kFbChar)
+                       && have->charLength > 0 && have->charLength < textSize(c)) {
+                ddl(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)").arg(name, col).arg(textSize(c)));
+            }
+        }
+    }
+
+    const QSet<QString> indexes = existingIndexes(db);
+    for (const Table &t : tables())
+        for (const Index &ix : t.indexes)
+            if (!indexes.contains(QLatin1String(ix.name)))
+                ddl(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                            .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(ix.name),
+                                 QLatin1String(t.name), joined(ix.columns)));
+
+    try {
+        ensurePatientCount(db, existing);
+        seedSingleRows(db);
+    } catch (const DbError &e) {
+        stopped(QStringLiteral("contagem de requisições e linhas iniciais"), e);
+    }
+}
+
+void createMark(const QSqlDatabase &db)
+{
+    ddl(db, QStringLiteral("CREATE TABLE QV_SCHEMA (VERSION INTEGER NOT NULL, APPLIED TIMESTAMP)"));
+}
+
+// Runs the steps after `from` up to `target`, syncs the tables and records
+// `target`. Nothing is recorded unless all of it succeeded.
+void bringUpToDate(const QSqlDatabase &db, int from, const std::vector<Step> &list, int target)
+{
+    for (const Step &step : list) {
+        if (step.version <= from || step.version > target || !step.apply)
+            continue;
+        try {
+            step.apply(db);
+        } catch (const DbError &e) {
+            stopped(QStringLiteral("versão %1 (%2)").arg(step.version).arg(QString::fromUtf8(step.summary)), e);
+        }
+    }
+    syncTables(db);
+    if (target > from)
+        exec(db, QStringLiteral("insert into QV_SCHEMA (VERSION, APPLIED) values (:vversion, current_timestamp)"),
+             {{":vversion", target}});
+}
+
+QString notOurs(const QString &name)
+{
+    return QStringLiteral("O banco de dados %1 não é um banco deste sistema; nada foi gravado nele.").arg(name);
+}
+
+QString unfinished(const QString &name)
+{
+    return QStringLiteral("A criação do banco de dados %1 não terminou. Rode \"quorvane-admin init\" com ele para "
+                          "completá-la.")
+        .arg(name);
+}
+
+void refuseNewer(int stored, int known = kVersion)
+{
+    if (stored > known)
+        throw DbError(QStringLiteral("Este banco de dados foi criado por uma versão mais nova do sistema (versão %1 do "
+                                     "esquema; este programa conhece até a %2).")
+                          .arg(stored)
+                          .arg(known));
+}
+
+} // namespace
+
+Mark markOf(const QSqlDatabase &db)
+{
+    if (!hasTable(db, "QV_SCHEMA"))
+        return Mark::Absent;
+    return storedVersion(db) > 0 ? Mark::Complete : Mark::Incomplete;
+}
+
 int storedVersion(const QSqlDatabase &db)
 {
     QSqlQuery q(db);
@@ -174,20 +298,34 @@ int storedVersion(const QSqlDatabase &db)
     return q.value(0).toInt();
 }
 
-bool looksLikeOurs(const QSqlDatabase &db)
+const std::vector<Step> &steps()
 {
-    const auto existing = existingColumns(db);
-    for (const Table &t : tables())
-        if (!existing.contains(QLatin1String(t.name)))
-            return false;
-    return true;
+    // Version 1 is the first description; later versions add their steps
+    // here, e.g. {2, "CRM passa a chamar-se CRMV", [](auto &db) {
+    // renameColumn(db, "PACIENTE", "CRM", "CRMV"); }}.
+    static const std::vector<Step> list{
+        {1, "esquema inicial", {}},
+    };
+    return list;
 }
 
-bool isForeign(const QSqlDatabase &db)
+bool hasColumn(const QSqlDatabase &db, const char *table, const char *column)
 {
-    const auto existing = existingColumns(db);
-    return !existing.isEmpty() && !existing.contains(QStringLiteral("LABORATO"))
-        && !existing.contains(QStringLiteral("PACIENTE"));
+    return scalar(db,
+                  QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = :vtable "
+                                 "and rdb$field_name = :vcolumn"),
+                  {{QStringLiteral(":vtable"), QString::fromLatin1(table).toUpper()},
+                   {QStringLiteral(":vcolumn"), QString::fromLatin1(column).toUpper()}})
+               .toInt()
+        > 0;
+}
+
+void renameColumn(const QSqlDatabase &db, const char *table, const char *from, const char *to)
+{
+    if (!hasColumn(db, table, from) || hasColumn(db, table, to))
+        return;
+    ddl(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3")
+                .arg(QLatin1String(table), QLatin1String(from), QLatin1String(to)));
 }
 
 bool hasTable(const QSqlDatabase &db, const char *table)
@@ -198,77 +336,102 @@ bool hasTable(const QSqlDatabase &db, const char *table)
         > 0;
 }
 
-void prepareForUse(const QSqlDatabase &db, const QString &path)
+void upgrade(const QSqlDatabase &db)
 {
-    if (!hasTable(db, "LABORATO"))
-        throw DbError(QStringLiteral("O arquivo %1 não é um banco de dados deste sistema.").arg(path));
-    if (storedVersion(db) < kVersion)
-        upgrade(db);
-    foldPatientCount(db);
+    upgrade(db, steps(), kVersion);
+}
+
+void upgrade(const QSqlDatabase &db, const std::vector<Step> &list, int targetVersion)
+{
+    switch (markOf(db)) {
+    case Mark::Absent: throw DbError(notOurs(db.databaseName()));
+    case Mark::Incomplete: throw DbError(unfinished(db.databaseName()));
+    case Mark::Complete: break;
+    }
+    const int stored = storedVersion(db);
+    refuseNewer(stored, targetVersion);
+    if (stored < targetVersion)
+        bringUpToDate(db, stored, list, targetVersion);
+}
+
+void create(const ConnectionSettings &settings)
+{
+    if (settings.embedded()) {
+        if (QFileInfo::exists(settings.path))
+            throw DbError(QStringLiteral("O arquivo %1 já existe.").arg(settings.path));
+        ConnectionSettings temp = settings;
+        temp.path = tempNameFor(settings.path);
+        QFile::remove(temp.path); // a leftover of this process id cut short
+        Database::create(temp);
+        try {
+            {
+                Database database(QStringLiteral("qv-criando-") + QUuid::createUuid().toString(QUuid::Id128));
+                database.open(temp);
+                createMark(database.handle());
+                bringUpToDate(database.handle(), 0, steps(), kVersion);
+            }
+            // link() refuses to replace a file that appeared meanwhile.
+            if (::link(QFile::encodeName(temp.path).constData(), QFile::encodeName(settings.path).constData()) != 0)
+                throw DbError(QStringLiteral("Não foi possível dar ao banco criado o nome %1: %2")
+                                  .arg(settings.path, QString::fromLocal8Bit(std::strerror(errno))));
+        } catch (...) {
+            QFile::remove(temp.path);
+            throw;
+        }
+        QFile::remove(temp.path);
+        return;
+    }
+    Database::create(settings);
+    Database database(QStringLiteral("qv-criando-") + QUuid::createUuid().toString(QUuid::Id128));
+    database.open(settings);
+    createMark(database.handle());
+    bringUpToDate(database.handle(), 0, steps(), kVersion);
 }
 
 void openOrCreate(Database &database, const ConnectionSettings &settings)
 {
     const bool missing = settings.embedded() ? !QFileInfo::exists(settings.path) : !Database::exists(settings);
     if (missing)
-        Database::create(settings);
+        create(settings);
     database.open(settings);
-    upgrade(database.handle());
+    const QSqlDatabase db = database.handle();
+    switch (markOf(db)) {
+    case Mark::Absent: throw DbError(notOurs(settings.target()));
+    case Mark::Incomplete: bringUpToDate(db, 0, steps(), kVersion); break;
+    case Mark::Complete: upgrade(db); break;
+    }
 }
 
-void upgrade(const QSqlDatabase &db)
+void prepareForUse(const QSqlDatabase &db, const QString &path)
 {
-    if (isForeign(db))
-        throw DbError(QStringLiteral("O banco de dados %1 não é um banco deste sistema.").arg(db.databaseName()));
-    const int stored = storedVersion(db);
-    if (stored > kVersion)
-        throw DbError(QStringLiteral("Este banco de dados foi criado por uma versão mais nova do sistema (versão %1 do "
-                                     "esquema; este programa conhece até a %2).")
-                          .arg(stored)
-                          .arg(kVersion));
-
-    auto existing = existingColumns(db);
-    if (!existing.contains(QStringLiteral("QV_SCHEMA")))
-        execDirect(db, QStringLiteral("CREATE TABLE QV_SCHEMA (VERSION INTEGER NOT NULL, APPLIED TIMESTAMP)"));
-
-    for (const Table &t : tables()) {
-        const QString name = QLatin1String(t.name);
-        auto found = existing.constFind(name);
-        if (found == existing.constEnd()) {
-            execDirect(db, createTableSql(t));
-            continue;
-        }
-        for (const Column &c : t.columns) {
-            const QString col = QLatin1String(c.name);
-            auto have = found->constFind(col);
-            if (have == found->constEnd()) {
-                QString add = QLatin1String(c.name) + QLatin1Char(' ') + typeSql(c);
-                execDirect(db, QStringLiteral("ALTER TABLE %1 ADD %2").arg(name, add));
-            } else if (c.type == Type::Text && (have->fieldType == kFbVarchar || have->fieldType == kFbChar)
-                       && have->charLength > 0 && have->charLength < textSize(c)) {
-                execDirect(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
-                                   .arg(name, col)
-                                   .arg(textSize(c)));
-            }
-        }
+    switch (markOf(db)) {
+    case Mark::Absent: throw DbError(notOurs(path));
+    case Mark::Incomplete: throw DbError(unfinished(path));
+    case Mark::Complete: break;
     }
+    if (storedVersion(db) < kVersion)
+        upgrade(db);
+    else
+        refuseNewer(storedVersion(db));
+    foldPatientCount(db);
+}
 
-    const QSet<QString> indexes = existingIndexes(db);
-    for (const Table &t : tables()) {
-        for (const Index &ix : t.indexes) {
-            if (indexes.contains(QLatin1String(ix.name)))
-                continue;
-            execDirect(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                               .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(ix.name),
-                                    QLatin1String(t.name), joined(ix.columns)));
-        }
+void adopt(const QSqlDatabase &db)
+{
+    if (markOf(db) != Mark::Absent) {
+        upgrade(db);
+        return;
     }
-
-    ensurePatientCount(db, existing);
-    seedSingleRows(db);
-    if (stored < kVersion)
-        exec(db, QStringLiteral("insert into QV_SCHEMA (VERSION, APPLIED) values (:vversion, current_timestamp)"),
-             {{":vversion", kVersion}});
+    QStringList missing;
+    for (const char *t : {"LABORATO", "SENHAS", "CODIGOS", "PACIENTE", "RESULTDIA", "RESULT"})
+        if (!hasTable(db, t))
+            missing << QLatin1String(t);
+    if (!missing.isEmpty())
+        throw DbError(QStringLiteral("O banco de dados %1 não tem as tabelas de um laboratório (%2 faltando); "
+                                     "nada foi gravado nele.")
+                          .arg(db.databaseName(), missing.join(QStringLiteral(", "))));
+    createMark(db);
+    bringUpToDate(db, 0, steps(), kVersion);
 }
 
 } // namespace qv::data::schema

@@ -75,6 +75,11 @@ QString SecretBox::defaultKeyPath()
 
 SecretBox::SecretBox(QString keyPath) : m_keyPath(std::move(keyPath)) {}
 
+bool SecretBox::hasKey() const
+{
+    return QFileInfo::exists(m_keyPath);
+}
+
 bool SecretBox::isSealed(const QString &stored)
 {
     return stored.startsWith(kPrefix);

@@ -30,6 +30,8 @@ public:
     QString reveal(const QString &stored) const;
 
     static bool isSealed(const QString &stored);
+    // True when the workstation has its key file.
+    bool hasKey() const;
 
 private:
     QByteArray key(bool create) const;

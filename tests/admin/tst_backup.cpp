@@ -9,6 +9,8 @@
 
 #include "data/backup.h"
 #include "data/demo/demo.h"
+#include "data/schema.h"
+#include "data/sql.h"
 #include "ui/admin/tfrmbackup.h"
 
 #include <QCryptographicHash>
@@ -22,6 +24,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -135,8 +138,7 @@ private Q_SLOTS:
 
     void roundTripServer()
     {
-        if (!TempDatabase::serverAvailable())
-            QSKIP("no Firebird server in this run (scripts/test.sh starts one)");
+        QV_NEED_SERVER();
         TempDatabase source(TempDatabase::Where::Server);
         writeDemo(source.db());
         const QString name = QUuid::createUuid().toString(QUuid::Id128);
@@ -170,8 +172,8 @@ private Q_SLOTS:
         QFETCH(QString, database);
         QFETCH(QString, backupFile);
         QFETCH(bool, refusedAtOnce);
-        if (onServer && !TempDatabase::serverAvailable())
-            QSKIP("no Firebird server in this run");
+        if (onServer)
+            QV_NEED_SERVER();
         TempDatabase db(onServer ? TempDatabase::Where::Server : TempDatabase::Where::Embedded);
         data::ServiceLogin login = onServer ? server(password) : embedded();
         if (!host.isEmpty())
@@ -233,6 +235,9 @@ private Q_SLOTS:
 
         QSignalSpy finished(&form, &ui::TFrmBackup::backupFinished);
         for (int round = 1; round <= 2; ++round) {
+            // the second backup replaces the first: asked, and answered Yes
+            if (round == 2)
+                sink.answers << true;
             form.backupButton()->click();
             QVERIFY(form.running());
             QVERIFY(!form.backupButton()->isEnabled());
@@ -244,6 +249,11 @@ private Q_SLOTS:
             QVERIFY(form.backupButton()->isEnabled());
         }
         QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(sink.questions, QStringList{QStringLiteral("O arquivo de backup %1 já existe. Deseja substituí-lo?").arg(file)});
+        // answered No: nothing is started
+        form.backupButton()->click();
+        QVERIFY(!form.running());
+        QCOMPARE(sink.messages.size(), 2);
 
         form.databaseBox()->clear();
         form.backupButton()->click();
@@ -264,6 +274,59 @@ private Q_SLOTS:
         QCOMPARE(sink.messages.size(), 1);
         QCOMPARE(sink.kinds.front(), ui::MessageKind::Error);
         QVERIFY(sink.messages.front().contains(QStringLiteral("/sem-pasta/LAB.FBK")));
+    }
+
+
+    // A backup never writes over a database, replaces an earlier backup only
+    // when asked, is readable by its owner only, and a failed backup leaves
+    // the earlier one as it was.
+    void backupNeverDestroys()
+    {
+        TempDatabase source;
+        TempDatabase victim;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("lab.fbk"));
+        run(*data::ServiceJob::backup(embedded(), source.settings().path, file));
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lab.fbk")});
+
+        QVERIFY_THROWS_EXCEPTION(data::Refusal, data::ServiceJob::backup(embedded(), source.settings().path, file));
+        QVERIFY_THROWS_EXCEPTION(data::Refusal,
+                                 data::ServiceJob::backup(embedded(), source.settings().path, victim.settings().path, true));
+        QCOMPARE(data::scalar(victim.db(), QStringLiteral("select count(*) from laborato")).toInt(), 1);
+
+        const QByteArray earlier = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        auto failing = data::ServiceJob::backup(embedded(), dir.filePath(QStringLiteral("nao-existe.fdb")), file, true);
+        QVERIFY_THROWS_EXCEPTION(data::DbError, failing->wait());
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), earlier);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lab.fbk")});
+
+        run(*data::ServiceJob::backup(embedded(), source.settings().path, file, true));
+        QVERIFY(QFileInfo(file).size() > 0);
+    }
+
+    // A backup of another program's database restores into a database this
+    // system refuses: the restore says so and drops what it made.
+    void restoreRefusesAForeignBackup()
+    {
+        QTemporaryDir dir;
+        data::ConnectionSettings foreign;
+        foreign.path = dir.filePath(QStringLiteral("outro.fdb"));
+        data::Database::create(foreign);
+        {
+            data::Database db(QStringLiteral("qv-outro"));
+            db.open(foreign);
+            data::execDirect(db.handle(), QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER)"));
+        }
+        const QString file = dir.filePath(QStringLiteral("outro.fbk"));
+        run(*data::ServiceJob::backup(embedded(), foreign.path, file));
+        const QString restored = dir.filePath(QStringLiteral("restaurado.fdb"));
+        auto job = data::ServiceJob::restore(embedded(), file, restored);
+        QVERIFY_THROWS_EXCEPTION(data::DbError, job->wait());
+        QVERIFY(!QFileInfo::exists(restored));
     }
 
     // "quorvane-admin backup" and "restore", as a scheduled job runs them.
@@ -295,6 +358,15 @@ private Q_SLOTS:
         QCOMPARE(tool({"backup", source.settings().path, "/sem-pasta/x.fbk"}, &err), 1);
         QVERIFY(err.contains(QStringLiteral("/sem-pasta/x.fbk")));
         QCOMPARE(tool({"backup", source.settings().path}), 64);
+        // an existing backup is replaced only with --substituir; a database never
+        QCOMPARE(tool({"backup", source.settings().path, file}, &err), 1);
+        QVERIFY(err.contains(QStringLiteral("já existe")));
+        QCOMPARE(tool({"backup", source.settings().path, file, "--substituir"}), 0);
+        QCOMPARE(tool({"backup", source.settings().path, restored, "--substituir"}, &err), 1);
+        QVERIFY(err.contains(QStringLiteral("é um banco de dados")));
+        data::Database check(QStringLiteral("qv-check-restored"));
+        check.open(data::ConnectionSettings::fromTarget(restored));
+        QCOMPARE(data::schema::markOf(check.handle()), data::schema::Mark::Complete);
     }
 };
 

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QUuid>
 
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace qvtest {
 
 namespace {
@@ -24,12 +28,7 @@ QString templateFile()
         const QString p = dir.filePath(QStringLiteral("template.fdb"));
         qv::data::ConnectionSettings s;
         s.path = p;
-        qv::data::Database::create(s);
-        {
-            qv::data::Database db(QStringLiteral("qv-template"));
-            db.open(s);
-            qv::data::schema::upgrade(db.handle());
-        }
+        qv::data::schema::create(s);
         path = p;
     }
     return path;
@@ -39,7 +38,30 @@ QString templateFile()
 
 bool TempDatabase::serverAvailable()
 {
-    return !qEnvironmentVariableIsEmpty("QV_FB_SERVER_DIR") && !qEnvironmentVariableIsEmpty("ISC_PASSWORD");
+    if (qEnvironmentVariableIsEmpty("QV_FB_SERVER_DIR") || qEnvironmentVariableIsEmpty("ISC_PASSWORD"))
+        return false;
+    // the server must answer on its port, not only be named
+    const QByteArray host = qEnvironmentVariable("QV_FB_SERVER", QStringLiteral("127.0.0.1")).toLatin1();
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(host.constData(), "3050", &hints, &found) != 0)
+        return false;
+    bool answered = false;
+    for (addrinfo *a = found; a && !answered; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        answered = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+        ::close(fd);
+    }
+    freeaddrinfo(found);
+    return answered;
+}
+
+bool TempDatabase::serverRequired()
+{
+    return !qEnvironmentVariableIsEmpty("CI") || !qEnvironmentVariableIsEmpty("QV_FB_SERVER_DIR");
 }
 
 qv::data::ConnectionSettings TempDatabase::serverSettings(const QString &fileName)
@@ -57,10 +79,9 @@ TempDatabase::TempDatabase(Where where)
     const QString name = QStringLiteral("qv-test-") + uniqueName();
     if (where == Where::Server) {
         m_settings = serverSettings(uniqueName() + QStringLiteral(".fdb"));
-        qv::data::Database::create(m_settings);
+        qv::data::schema::create(m_settings);
         m_database = std::make_unique<qv::data::Database>(name);
         m_database->open(m_settings);
-        qv::data::schema::upgrade(m_database->handle());
         return;
     }
     m_settings.path = m_dir.filePath(QStringLiteral("test.fdb"));

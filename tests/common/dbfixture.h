@@ -22,8 +22,11 @@ public:
     QString folder() const { return m_dir.path(); }
 
     // True when the run has a Firebird server for tests (QV_FB_SERVER_DIR and
-    // ISC_PASSWORD set); server tests QSKIP otherwise.
+    // ISC_PASSWORD set, and the server answers).
     static bool serverAvailable();
+    // True when the run must have one: in CI, or when scripts/test.sh named
+    // one. Server tests then fail instead of skipping (QV_NEED_SERVER).
+    static bool serverRequired();
     // Settings for a new database on the test server (not yet created).
     static qv::data::ConnectionSettings serverSettings(const QString &fileName);
 
@@ -34,3 +37,14 @@ private:
 };
 
 } // namespace qvtest
+
+// First line of a test that needs the Firebird server: skips on a developer's
+// run without one, fails where the run must have one.
+#define QV_NEED_SERVER()                                                                                   \
+    do {                                                                                                   \
+        if (!::qvtest::TempDatabase::serverAvailable()) {                                                  \
+            if (::qvtest::TempDatabase::serverRequired())                                                  \
+                QFAIL("the Firebird server of this run does not answer (scripts/test.sh starts it)");      \
+            QSKIP("no Firebird server for this run (scripts/test.sh starts one)");                         \
+        }                                                                                                  \
+    } while (false)

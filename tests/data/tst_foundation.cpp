@@ -7,13 +7,17 @@
 #include "data/activitylog.h"
 #include "data/configfile.h"
 #include "data/counters.h"
+#include "data/demo/catalog.h"
 #include "data/login.h"
 #include "data/passwords.h"
 #include "data/schema.h"
+#include "data/secrets.h"
 #include "data/session.h"
 #include "data/sql.h"
+#include "data/startup.h"
 #include "data/users.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -72,7 +76,7 @@ private Q_SLOTS:
                     QVERIFY2(have.value(key) >= (c.size ? c.size : 20), qPrintable(key));
             }
         QCOMPARE(schema::storedVersion(t.db()), schema::kVersion);
-        QVERIFY(schema::looksLikeOurs(t.db()));
+        QCOMPARE(schema::markOf(t.db()), schema::Mark::Complete);
         // the settings and counters rows exist once
         QCOMPARE(count(t.db(), "select count(*) from laborato"), 1);
         QCOMPARE(count(t.db(), "select count(*) from codigos"), 1);
@@ -102,29 +106,34 @@ private Q_SLOTS:
         QCOMPARE(order, QStringList({"HEM", "GLI", "URE"}));
     }
 
-    void upgradeKeepsRowsAndWidensColumns()
+    // A database of an earlier installation, made before databases carried
+    // the mark: the application refuses it untouched; adopting it keeps its
+    // rows, adds what is missing and widens narrow columns.
+    void earlierDatabaseIsAdoptedOnlyOnRequest()
     {
-        // A database made before: a narrow column, a missing column, a
-        // missing table, and rows that must survive.
         BlankDatabase db("old");
-        const ConnectionSettings &s = db.settings;
-        execDirect(db.handle(), "CREATE TABLE PACIENTE (CODIGO_INT VARCHAR(20) NOT NULL PRIMARY KEY, CRM VARCHAR(6), NOME VARCHAR(50))");
-        execDirect(db.handle(), "CREATE TABLE QV_SCHEMA (VERSION INTEGER NOT NULL, APPLIED TIMESTAMP)");
-        exec(db.handle(), "insert into QV_SCHEMA (VERSION) values (0)");
+        for (const char *ddl : {"CREATE TABLE PACIENTE (CODIGO_INT VARCHAR(20) NOT NULL PRIMARY KEY, CRM VARCHAR(6), "
+                                "NOME VARCHAR(50))",
+                                "CREATE TABLE LABORATO (TITULO1 VARCHAR(50))", "CREATE TABLE SENHAS (USUARIO VARCHAR(20))",
+                                "CREATE TABLE CODIGOS (CODLAB INTEGER)", "CREATE TABLE RESULTDIA (CODIGO_INT VARCHAR(20))",
+                                "CREATE TABLE RESULT (CODIGO_INT VARCHAR(20))"})
+            execDirect(db.handle(), ddl);
         exec(db.handle(), "insert into paciente (codigo_int, crm, nome) values ('01-0000000007', '123456', 'REX')");
-        execDirect(db.handle(), "CREATE TABLE LABORATO (TITULO1 VARCHAR(50))");
 
-        schema::prepareForUse(db.handle(), s.path); // what the application does at start
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::prepareForUse(db.handle(), db.settings.path));
+        QVERIFY(!schema::hasTable(db.handle(), "QV_SCHEMA"));
+        QVERIFY(!schema::hasColumn(db.handle(), "PACIENTE", "BAIRRO"));
 
+        schema::adopt(db.handle());
         QCOMPARE(scalar(db.handle(), "select nome from paciente where codigo_int = '01-0000000007'").toString(), QString("REX"));
         exec(db.handle(), "update paciente set crm = :v, bairro = 'CENTRO'", {{":v", QString(15, '9')}});
-        QCOMPARE(count(db.handle(), "select count(*) from resultdia"), 0);
+        QCOMPARE(schema::markOf(db.handle()), schema::Mark::Complete);
         QCOMPARE(schema::storedVersion(db.handle()), schema::kVersion);
-        // the requisition count starts from the rows already there
-        QCOMPARE(schema::patientCount(db.handle()), qint64(1));
-        // running it again changes nothing
-        schema::upgrade(db.handle());
+        QCOMPARE(schema::patientCount(db.handle()), qint64(1)); // counted from the rows already there
+        schema::prepareForUse(db.handle(), db.settings.path);
+        schema::adopt(db.handle()); // again: nothing changes
         QCOMPARE(count(db.handle(), "select count(*) from paciente"), 1);
+        QCOMPARE(count(db.handle(), "select count(*) from QV_SCHEMA"), 1);
     }
 
     void refusesADatabaseOfANewerVersion()
@@ -132,25 +141,104 @@ private Q_SLOTS:
         TempDatabase t;
         exec(t.db(), "insert into QV_SCHEMA (VERSION) values (:v)", {{":v", schema::kVersion + 1}});
         QVERIFY_THROWS_EXCEPTION(DbError, schema::upgrade(t.db()));
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::prepareForUse(t.db(), t.settings().path));
     }
 
+    // Another program's database, even one with tables named like ours (a
+    // PACIENTE table is common in clinical software), and an empty file are
+    // never written into: not by the application, init, demo or generate.
     void foreignDatabaseIsNotTakenForOurs()
     {
         BlankDatabase db("other");
-        const ConnectionSettings &s = db.settings;
-        execDirect(db.handle(), "CREATE TABLE CLIENTES (ID INTEGER)");
-        QVERIFY(!schema::looksLikeOurs(db.handle()));
-        QCOMPARE(schema::storedVersion(db.handle()), 0);
-        QVERIFY(schema::isForeign(db.handle()));
-        // nothing is written into another program's database
-        QVERIFY_THROWS_EXCEPTION(DbError, schema::upgrade(db.handle()));
-        QVERIFY(!schema::hasTable(db.handle(), "PACIENTE"));
-        QVERIFY(!schema::hasTable(db.handle(), "QV_SCHEMA"));
-        // nor does the application take it, or an empty file, for its own
-        QVERIFY_THROWS_EXCEPTION(DbError, schema::prepareForUse(db.handle(), s.path));
+        execDirect(db.handle(), "CREATE TABLE PACIENTE (ID INTEGER, NOME VARCHAR(40))");
+        execDirect(db.handle(), "CREATE TABLE LABORATO (ID INTEGER)");
         BlankDatabase empty("blank");
-        QVERIFY_THROWS_EXCEPTION(DbError, schema::prepareForUse(empty.handle(), empty.settings.path));
-        QVERIFY(!schema::hasTable(empty.handle(), "PACIENTE"));
+        const QString tables = "select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0";
+        for (BlankDatabase *d : {&db, &empty}) {
+            const int before = count(d->handle(), tables);
+            QCOMPARE(schema::markOf(d->handle()), schema::Mark::Absent);
+            QVERIFY_THROWS_EXCEPTION(DbError, schema::upgrade(d->handle()));
+            QVERIFY_THROWS_EXCEPTION(DbError, schema::prepareForUse(d->handle(), d->settings.path));
+            Database again("qv-again");
+            QVERIFY_THROWS_EXCEPTION(DbError, schema::openOrCreate(again, d->settings));
+            again.close();
+            QCOMPARE(count(d->handle(), tables), before);
+            QVERIFY(!schema::hasColumn(d->handle(), "PACIENTE", "CODIGO_INT"));
+        }
+        // adopting asks for the whole set of a laboratory's tables
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::adopt(db.handle()));
+        QVERIFY(!schema::hasTable(db.handle(), "QV_SCHEMA"));
+    }
+
+    // A new database is made under a temporary name and takes its name only
+    // when complete; an existing file is never created over.
+    void creationTakesTheNameOnlyWhenComplete()
+    {
+        QTemporaryDir dir;
+        ConnectionSettings s;
+        s.path = dir.filePath("novo.fdb");
+        schema::create(s);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"novo.fdb"});
+        {
+            Database db("qv-new");
+            db.open(s);
+            QCOMPARE(schema::markOf(db.handle()), schema::Mark::Complete);
+            QCOMPARE(count(db.handle(), "select count(*) from laborato"), 1);
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::create(s));
+    }
+
+    // Changes the description cannot express run as numbered steps: a table
+    // made, a column renamed, data moved. The version is recorded when all
+    // of them succeeded, and an upgrade is not run twice.
+    void versionedStepsRenameColumnsAndMoveData()
+    {
+        TempDatabase t;
+        std::vector<schema::Step> steps = schema::steps();
+        steps.push_back({2, "tabela de teste", [](const QSqlDatabase &db) {
+                             if (!schema::hasTable(db, "QV_TESTE")) {
+                                 execDirect(db, "CREATE TABLE QV_TESTE (A VARCHAR(10))");
+                                 exec(db, "insert into qv_teste (a) values ('x')");
+                             }
+                         }});
+        steps.push_back({3, "A passa a chamar-se B; C recebe B", [](const QSqlDatabase &db) {
+                             schema::renameColumn(db, "QV_TESTE", "A", "B");
+                             if (!schema::hasColumn(db, "QV_TESTE", "C"))
+                                 execDirect(db, "ALTER TABLE QV_TESTE ADD C VARCHAR(11)");
+                             exec(db, "update qv_teste set c = b || '!' where c is null");
+                         }});
+        schema::upgrade(t.db(), steps, 3);
+        QCOMPARE(schema::storedVersion(t.db()), 3);
+        QCOMPARE(scalar(t.db(), "select b || ' ' || c from qv_teste").toString(), QString("x x!"));
+        schema::upgrade(t.db(), steps, 3);
+        QCOMPARE(count(t.db(), "select count(*) from qv_teste"), 1);
+    }
+
+    // Firebird builds a unique index at commit and refuses it there on
+    // duplicate rows: that refusal stops the upgrade, and the version is not
+    // recorded until the change went in.
+    void aChangeRefusedAtCommitStopsTheUpgrade()
+    {
+        TempDatabase t;
+        exec(t.db(), "insert into paciente (codigo_int, nome) values ('01-0000000001', 'REX')");
+        exec(t.db(), "insert into paciente (codigo_int, nome) values ('01-0000000002', 'REX')");
+        std::vector<schema::Step> steps = schema::steps();
+        steps.push_back({2, "nome único", [](const QSqlDatabase &db) {
+                             if (count(db, "select count(*) from rdb$indices where rdb$index_name = 'QV_NOME_UNICO'") == 0)
+                                 execDirect(db, "CREATE UNIQUE INDEX QV_NOME_UNICO ON PACIENTE (NOME)");
+                         }});
+        try {
+            schema::upgrade(t.db(), steps, 2);
+            QFAIL("a refused change was reported as done");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains("QV_NOME_UNICO"), qPrintable(e.text()));
+        }
+        QCOMPARE(schema::storedVersion(t.db()), 1);
+        QCOMPARE(count(t.db(), "select count(*) from rdb$indices where rdb$index_name = 'QV_NOME_UNICO'"), 0);
+        exec(t.db(), "update paciente set nome = 'TOTO' where codigo_int = '01-0000000002'");
+        schema::upgrade(t.db(), steps, 2);
+        QCOMPARE(schema::storedVersion(t.db()), 2);
+        QCOMPARE(count(t.db(), "select count(*) from rdb$indices where rdb$index_name = 'QV_NOME_UNICO'"), 1);
     }
 
     void openingAMissingFileFailsWithItsPath()
@@ -203,39 +291,127 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, counters::takeRequisitionNumber(t.db(), "99"));
     }
 
-    void twoWorkstationsNeverGetTheSameNumber()
+    // Two workstations save at once through the services' own save paths:
+    // requisitions (post and registration counters, exam lines and result
+    // rows in one transaction) and companies (company counter with the row).
+    // Every save succeeds and no number is handed out twice.
+    void twoWorkstationsSaveAtOnce()
     {
-        if (!TempDatabase::serverAvailable())
-            QSKIP("no Firebird server for this run (scripts/test.sh starts one)");
+        QV_NEED_SERVER();
         TempDatabase t(TempDatabase::Where::Server);
-        exec(t.db(), "insert into posto (co_posto, no_posto, co_pacient) values ('01', 'CENTRAL', 0)");
+        demo::writeCatalog(t.db(), QStringLiteral("/tmp/relatorios"));
+        addUser(t.db(), "RECEPCAO", hashPassword("X"));
         const QString worker = QCoreApplication::applicationDirPath() + "/qv_counter_worker";
-        const int perWorker = 2000;
+        const int perWorker = qEnvironmentVariableIntValue("QV_CONCURRENT_SAVES") > 0
+            ? qEnvironmentVariableIntValue("QV_CONCURRENT_SAVES")
+            : 1000;
         QList<QProcess *> procs;
         for (int i = 0; i < 2; ++i) {
             auto *p = new QProcess(this);
             p->start(worker, {t.settings().target(), QString::number(perWorker)});
             procs << p;
         }
-        QSet<qint64> seen;
-        int total = 0;
+        QSet<QString> requisitions, animals, companies;
+        int saved = 0, requisitionLines = 0, companyLines = 0;
+        QStringList failures;
         for (QProcess *p : procs) {
-            QVERIFY(p->waitForFinished(300000));
+            QVERIFY(p->waitForFinished(900000));
             QCOMPARE(p->exitCode(), 0);
-            const auto lines = p->readAllStandardOutput().split('\n');
-            for (const QByteArray &line : lines) {
-                if (line.isEmpty())
-                    continue;
-                ++total;
-                seen.insert(line.toLongLong());
+            for (const QByteArray &line : p->readAllStandardOutput().split('\n')) {
+                const QStringList parts = QString::fromUtf8(line).split(' ');
+                if (parts.first() == "R") {
+                    ++saved;
+                    ++requisitionLines;
+                    requisitions.insert(parts.value(1));
+                    animals.insert(parts.value(2));
+                } else if (parts.first() == "E") {
+                    ++saved;
+                    ++companyLines;
+                    companies.insert(parts.value(1));
+                } else if (parts.first() == "FALHA") {
+                    failures << QString::fromUtf8(line);
+                }
             }
         }
-        QCOMPARE(total, 2 * perWorker);
-        QCOMPARE(seen.size(), 2 * perWorker);
-        QCOMPARE(scalar(t.db(), "select co_pacient from posto").toInt(), 2 * perWorker);
+        const int attempted = 2 * 2 * perWorker;
+        qInfo("saves attempted %d, saved %d, refused %lld, numbers duplicated %lld", attempted, saved,
+              qint64(failures.size()),
+              qint64(requisitionLines - requisitions.size() + companyLines - companies.size()));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 5).join('\n')));
+        QCOMPARE(saved, attempted);
+        QCOMPARE(requisitions.size(), 2 * perWorker);
+        QCOMPARE(animals.size(), 2 * perWorker);
+        QCOMPARE(companies.size(), 2 * perWorker);
+        QCOMPARE(count(t.db(), "select count(*) from paciente"), 2 * perWorker);
+        QCOMPARE(count(t.db(), "select count(*) from resultdia"), 2 * 2 * perWorker);
+        QCOMPARE(count(t.db(), "select co_pacient from posto where co_posto = '01'"), 2 * perWorker);
+    }
+
+    // The transactions the driver starts are read committed with a bounded
+    // wait, the explicit ones and those around a single statement alike.
+    void transactionsAreReadCommittedWithABoundedWait()
+    {
+        TempDatabase t;
+        const QString sql = "select mon$isolation_mode, mon$lock_timeout from mon$transactions "
+                            "where mon$transaction_id = current_transaction";
+        QSqlQuery single = exec(t.db(), sql);
+        QVERIFY(single.next());
+        QVERIFY(single.value(0).toInt() == 2 || single.value(0).toInt() == 3); // read committed
+        QCOMPARE(single.value(1).toInt(), 10);
+        single.finish();
+        Transaction tx(t.db());
+        QSqlQuery inside = exec(t.db(), sql);
+        QVERIFY(inside.next());
+        QCOMPARE(inside.value(0).toInt(), 2); // record version: readers never wait
+        QCOMPARE(inside.value(1).toInt(), 10);
+    }
+
+    // A counter taken inside a save's transaction after another connection
+    // took and committed one: under snapshot isolation this could never
+    // succeed; read committed takes the next number.
+    void counterInsideATransactionSeesAnotherConnectionsNumber()
+    {
+        TempDatabase t;
+        exec(t.db(), "insert into posto (co_posto, no_posto, co_pacient) values ('01', 'CENTRAL', 0)");
+        Database other("qv-other-workstation");
+        other.open(t.settings());
+        Transaction tx(t.db());
+        exec(t.db(), "select count(*) from paciente"); // the transaction has begun
+        QCOMPARE(counters::takeRequisitionNumber(other.handle(), "01"), qint64(1));
+        QCOMPARE(counters::takeRequisitionNumber(t.db(), "01"), qint64(2));
+        tx.commit();
     }
 };
 QV_TEST(CounterTest)
+
+// At start, secrets an older installation left in clear in the settings
+// row are sealed with the workstation's key, when it has one.
+class StartupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void clearSecretsAreSealedAtTheFirstStartWithTheKey()
+    {
+        TempDatabase t;
+        QTemporaryDir dir;
+        const SecretBox box(dir.filePath("quorvane.key"));
+        exec(t.db(), "update laborato set emailsenha = 'segredo', senhadb = '', senhaalvaro = null");
+        startup::prepareDatabase(t.db(), t.settings().path, box);
+        // no key on this workstation: none is made, the value stays as it is
+        QVERIFY(!box.hasKey());
+        QCOMPARE(scalar(t.db(), "select emailsenha from laborato").toString(), QString("segredo"));
+
+        box.seal("x"); // the key exists from now on
+        startup::prepareDatabase(t.db(), t.settings().path, box);
+        const QString stored = scalar(t.db(), "select emailsenha from laborato").toString();
+        QVERIFY(SecretBox::isSealed(stored));
+        QCOMPARE(box.reveal(stored), QString("segredo"));
+        QCOMPARE(scalar(t.db(), "select senhadb from laborato").toString(), QString());
+        QVERIFY(scalar(t.db(), "select senhaalvaro from laborato").isNull());
+        QCOMPARE(startup::sealClearSecrets(t.db(), box), 0); // already sealed: untouched
+        QCOMPARE(scalar(t.db(), "select emailsenha from laborato").toString(), stored);
+    }
+};
+QV_TEST(StartupTest)
 
 class LoginTest : public QObject {
     Q_OBJECT
@@ -464,10 +640,9 @@ class ServerTest : public QObject {
 private Q_SLOTS:
     void serverDatabaseWorksLikeEmbedded()
     {
-        if (!TempDatabase::serverAvailable())
-            QSKIP("no Firebird server for this run (scripts/test.sh starts one)");
+        QV_NEED_SERVER();
         TempDatabase t(TempDatabase::Where::Server);
-        QVERIFY(schema::looksLikeOurs(t.db()));
+        QCOMPARE(schema::markOf(t.db()), schema::Mark::Complete);
         exec(t.db(), "insert into paciente (codigo_int, nome) values ('01-0000000001', :v)", {{":v", QString("TOTÓ")}});
         QCOMPARE(scalar(t.db(), "select nome from paciente").toString(), QString("TOTÓ"));
         QCOMPARE(schema::patientCount(t.db()), qint64(1));
@@ -475,8 +650,7 @@ private Q_SLOTS:
 
     void wrongPasswordIsRefusedWithTheServerText()
     {
-        if (!TempDatabase::serverAvailable())
-            QSKIP("no Firebird server for this run (scripts/test.sh starts one)");
+        QV_NEED_SERVER();
         TempDatabase t(TempDatabase::Where::Server);
         ConnectionSettings bad = t.settings();
         bad.password = "not-the-password";

@@ -41,11 +41,13 @@ int follow(const std::function<std::unique_ptr<ServiceJob>()> &request, const QS
 
 int runBackup(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    if (args.size() != 2)
+    QStringList paths;
+    bool replace = false;
+    if (!qv::admin::splitArguments(args, {{"--substituir", &replace}}, paths) || paths.size() != 2)
         return qv::admin::kUsageError;
-    const ConnectionSettings database = ConnectionSettings::fromTarget(args[0]);
-    const QString file = args[1];
-    return follow([&] { return ServiceJob::backup(loginFor(database), database.path, file); },
+    const ConnectionSettings database = ConnectionSettings::fromTarget(paths[0]);
+    const QString file = paths[1];
+    return follow([&] { return ServiceJob::backup(loginFor(database), database.path, file, replace); },
                   QStringLiteral("Backup concluído: %1").arg(file), out, err);
 }
 
@@ -61,9 +63,11 @@ int runRestore(const QStringList &args, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-QV_ADMIN_COMMAND("backup", "BANCO ARQUIVO   (BANCO: arquivo local ou servidor:caminho; ARQUIVO como o servidor o vê)",
+QV_ADMIN_COMMAND("backup",
+                 "BANCO ARQUIVO [--substituir]   (BANCO: arquivo local ou servidor:caminho; ARQUIVO como o servidor o vê)",
                  "faz o backup do banco pelo serviço do Firebird, com a conta backup_usuario/backup_senha da "
-                 "configuração (ou ISC_USER/ISC_PASSWORD)",
+                 "configuração (ou ISC_USER/ISC_PASSWORD); um backup anterior no mesmo arquivo só é substituído com "
+                 "--substituir, e um banco de dados nunca",
                  runBackup)
 QV_ADMIN_COMMAND("restore", "ARQUIVO BANCO   (BANCO: novo arquivo local ou servidor:caminho; nunca substitui um banco)",
                  "restaura um arquivo de backup num banco novo pelo serviço do Firebird", runRestore)

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace qv::admin {
@@ -42,6 +44,26 @@ template <class Work> int reportingErrors(QTextStream &err, Work &&work)
         err << e.text() << '\n';
     }
     return 1;
+}
+
+// Splits a command's arguments into its positional ones and the switches it
+// knows (each set to true when given). False for an unknown switch.
+inline bool splitArguments(const QStringList &args, std::initializer_list<std::pair<const char *, bool *>> switches,
+                           QStringList &positional)
+{
+    for (const QString &a : args) {
+        if (!a.startsWith(QLatin1Char('-'))) {
+            positional << a;
+            continue;
+        }
+        bool known = false;
+        for (const auto &[name, flag] : switches)
+            if (a == QLatin1String(name))
+                known = *flag = true;
+        if (!known)
+            return false;
+    }
+    return true;
 }
 
 // The database named on the command line: a local file (embedded engine) or

@@ -31,8 +31,30 @@ LoadSummary writeDemo(const QSqlDatabase &db, const DemoOptions &options)
     return writeRequisitions(db, plan);
 }
 
+namespace {
+
+// A database that generate has written into carries this table, so that a
+// later run may add to its own data and to nothing else.
+constexpr const char *kSyntheticMark = "QV_SINTETICO";
+
+} // namespace
+
+bool holdsSyntheticData(const QSqlDatabase &db)
+{
+    return schema::hasTable(db, kSyntheticMark);
+}
+
 LoadSummary generate(const QSqlDatabase &db, const GenerateOptions &options)
 {
+    if (!holdsSyntheticData(db)) {
+        if (requisitionCount(db) > 0)
+            throw Refusal(QStringLiteral("O banco de dados %1 já tem requisições que não foram geradas por este "
+                                         "comando: os dados sintéticos só são gravados num banco novo ou num banco "
+                                         "que já só tenha dados gerados. Indique um arquivo novo.")
+                              .arg(db.databaseName()));
+        execDirect(db, QStringLiteral("CREATE TABLE %1 (DESDE TIMESTAMP)").arg(QLatin1String(kSyntheticMark)));
+        exec(db, QStringLiteral("insert into %1 (DESDE) values (current_timestamp)").arg(QLatin1String(kSyntheticMark)));
+    }
     if (catalogIsEmpty(db))
         writeCatalog(db, options.reportsDir);
     LoadPlan plan;

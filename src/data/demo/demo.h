@@ -27,6 +27,9 @@ struct DemoOptions {
 // database that already holds requisitions.
 LoadSummary writeDemo(const QSqlDatabase &db, const DemoOptions &options);
 
+// True when generate has written into the database.
+bool holdsSyntheticData(const QSqlDatabase &db);
+
 struct GenerateOptions {
     qint64 requisitions = 0;
     QString reportsDir;            // used when the catalog is written
@@ -39,7 +42,9 @@ struct GenerateOptions {
 
 // Benchmark data shaped like a busy laboratory over the years: the catalog
 // of the demonstration when the database has none, then the requisitions,
-// busier in later years, committed in batches.
+// busier in later years, committed in batches. Refuses (Refusal, nothing
+// written) a database holding requisitions it did not make: synthetic data
+// never mixes with a laboratory's own.
 LoadSummary generate(const QSqlDatabase &db, const GenerateOptions &options);
 
 } // namespace qv::data::demo

@@ -98,7 +98,15 @@ void TFrmBackup::startBackup()
     if (running())
         return;
     std::shared_ptr<data::ServiceJob> job;
-    if (!guarded(this, [&] { job = data::ServiceJob::backup(m_login, m_database->text(), m_backupFile->text()); }))
+    const QString file = m_backupFile->text();
+    bool replace = false;
+    if (!m_database->text().trimmed().isEmpty()
+        && data::inspectBackupTarget(m_login, file) == data::BackupTarget::EarlierBackup) {
+        if (!confirm(this, QStringLiteral("O arquivo de backup %1 já existe. Deseja substituí-lo?").arg(file)))
+            return;
+        replace = true;
+    }
+    if (!guarded(this, [&] { job = data::ServiceJob::backup(m_login, m_database->text(), file, replace); }))
         return;
     m_progress->clear();
     m_status->setText(QStringLiteral("Backup em andamento. Aguarde o término."));

@@ -1,6 +1,7 @@
 #include "ui/shell/tfrmprinc.h"
 
 #include "data/schema.h"
+#include "data/startup.h"
 #include "data/sql.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/messages.h"
@@ -290,7 +291,7 @@ bool TFrmPrinc::connectDatabase()
             return false;
         }
     }
-    return guarded(this, [&] { data::schema::prepareForUse(m_context.db(), m_context.database().settings().path); });
+    return guarded(this, [&] { data::startup::prepareDatabase(m_context.db(), m_context.database().settings().path); });
 }
 
 bool TFrmPrinc::runLogin(TFrmSplash *splash)
