@@ -3,7 +3,16 @@
 // names work; "-class NAME" runs one class only.
 #include "testregistry.h"
 
+#if defined(QV_TEST_APP_WIDGETS)
 #include <QApplication>
+using TestApplication = QApplication;
+#elif defined(QV_TEST_APP_GUI)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QStringList>
 #include <QTest>
 
@@ -13,7 +22,7 @@ int main(int argc, char **argv)
     qputenv("QTEST_DISABLE_STACK_DUMP", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QStringList args = app.arguments();
     QString only;
     int at = args.indexOf(QStringLiteral("-class"));
