@@ -3,6 +3,8 @@
 #include "report/reporterror.h"
 #include "report/value.h"
 
+#include <cmath>
+
 namespace qv::report::detail {
 
 Runtime::Runtime(const Template &tpl, const QHash<QString, std::shared_ptr<const DataSet>> &dataSets,
@@ -98,8 +100,11 @@ void Runtime::feed(const std::vector<int> &aggregates)
         if (a.kind != Aggregate::Sum)
             continue;
         const QVariant v = evaluate(a.argument, a.line);
-        if (auto n = value::toNumber(v))
+        if (auto n = value::toNumber(v)) {
             a.sum += *n;
+            if (!std::isfinite(a.sum))
+                fail(a.line, QStringLiteral("soma fora do intervalo numérico em \"%1\"").arg(a.argument.text()));
+        }
         else if (!value::isEmpty(v))
             fail(a.line, QStringLiteral("valor não numérico na soma: \"%1\" em \"%2\"")
                              .arg(value::display(v, m_locale), a.argument.text()));
