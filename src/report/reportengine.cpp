@@ -424,7 +424,7 @@ private:
     bool visible(const CompiledBand &band) { return m_runtime.condition(band.visible, band.source->line); }
 
     // Renders a band's objects. Objects below one that grew move down with it;
-    // the band is at least as tall as its lowest object; cells of a table row
+    // the band is at least as tall as its lowest object shown; cells of a table row
     // stretch to the height the row took.
     BandInstance render(const CompiledBand &band, bool fixedHeight)
     {
@@ -446,7 +446,7 @@ private:
             order.push_back(&o);
         std::stable_sort(order.begin(), order.end(),
                          [](const CompiledObject *a, const CompiledObject *b) { return a->source->y < b->source->y; });
-        double bottom = bandExtent(b);
+        double bottom = b.height; // and down to its lowest object shown
         for (const CompiledObject *co : order) {
             const ReportObject &o = *co->source;
             if (!m_runtime.condition(co->visible, o.line))
@@ -462,7 +462,7 @@ private:
             }
             Done d{co, designed, {}, {}};
             d.placed = renderObject(*co, designed.translated(0, dy), grow, d.items);
-            bottom = std::max(bottom, d.placed.bottom());
+            bottom = std::max(bottom, d.placed.normalized().bottom());
             done.push_back(std::move(d));
         }
         for (Done &d : done) {
