@@ -6,10 +6,10 @@
 
 #include <memory>
 
-namespace qv::ui {
+namespace qv::documents {
 
 // Throws data::DbError.
 std::shared_ptr<report::MemoryDataSet> queryDataSet(const QSqlDatabase &db, const QString &sql,
                                                     const data::Binds &binds = {});
 
-} // namespace qv::ui
+} // namespace qv::documents

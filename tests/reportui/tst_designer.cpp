@@ -11,7 +11,7 @@
 #include "ui/report/documentviewer.h"
 #include "ui/report/propertypanel.h"
 #include "ui/report/reportdesigner.h"
-#include "ui/report/sqldataset.h"
+#include "documents/sqldataset.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -22,6 +22,7 @@
 #include <QTextBlock>
 
 using namespace qv::ui;
+namespace documents = qv::documents;
 using qv::report::Template;
 
 namespace {
@@ -220,7 +221,7 @@ private Q_SLOTS:
         qvtest::LabFixture lab;
         lab.setLab("TITULO1", QStringLiteral("LABORATÓRIO DE TESTE"));
         lab.setLab("CABECALHO", QStringLiteral("X"));
-        const auto row = queryDataSet(lab.db.db(), QStringLiteral("Select * from laborato"));
+        const auto row = documents::queryDataSet(lab.db.db(), QStringLiteral("Select * from laborato"));
         const Template t = Template::load(qvtest::sampleTemplatePath());
 
         const TemplateNeeds needs = templateNeeds(t);
