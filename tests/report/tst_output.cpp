@@ -19,6 +19,8 @@
 
 using namespace qv::report;
 
+using qvtest::pdfText;
+
 namespace {
 
 // Widths of the bars and of the spaces between them, in narrow modules,
@@ -35,15 +37,6 @@ QString barWidths(const BarcodeResult &code)
         edge = bar.x() + bar.width();
     }
     return widths;
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 Document sampleDocument(const QString &logo)
