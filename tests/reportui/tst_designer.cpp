@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTreeWidget>
 
 using namespace qv::ui;
 namespace documents = qv::documents;
@@ -261,6 +262,88 @@ private Q_SLOTS:
         auto d = std::make_unique<ReportDesigner>(t, dir_.filePath(QStringLiteral("caixa.fr3")), nullptr);
         d->tabs()->setCurrentIndex(1);
         QCOMPARE(d->preview()->pageCount(), 1);
+    }
+
+    // Without the XML tab: a band from the tool bar, a group by a field
+    // chosen in the field list, a field put in a band by a double click; an
+    // object dragged below its band makes the band taller; the group goes
+    // away with "Excluir". The saved file holds it all.
+    void structureWithoutXml()
+    {
+        const QString path = dir_.filePath(QStringLiteral("estrutura.fr3"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<report version=\"1\">\n<page>\n<data dataSet=\"d\">\n<row height=\"5\">\n"
+                   "<text name=\"A\" width=\"40\" height=\"5\" text=\"[d.A]\"/>\n"
+                   "<text name=\"B\" x=\"50\" width=\"40\" height=\"5\" text=\"[d.B]\"/>\n"
+                   "</row>\n</data>\n</page>\n</report>\n");
+        file.close();
+        ReportDesigner d(Template::load(path), path, nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.width() <= 1366 && d.frameGeometry().height() <= 728);
+        qvtest::RecordingSink sink;
+
+        auto action = [&d](const char *name) { return d.findChild<QAction *>(QLatin1String(name)); };
+        auto fieldItem = [&d](const QString &name) -> QTreeWidgetItem * {
+            const auto found = d.fieldList()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            return found.isEmpty() ? nullptr : found.first();
+        };
+        ElementRef section;
+        section.page = 0;
+        section.sections = {0};
+
+        // a summary band
+        QVERIFY(action("bandaResumo"));
+        action("bandaResumo")->trigger();
+        QVERIFY(d.model().current().pages[0].summary.has_value());
+
+        // a group by the field B of the data section
+        d.select(section);
+        QVERIFY(fieldItem(QStringLiteral("B")));
+        d.fieldList()->setCurrentItem(fieldItem(QStringLiteral("B")));
+        action("inserirGrupo")->trigger();
+        const auto &groups = d.model().current().pages[0].data[0].groups;
+        QCOMPARE(groups.size(), size_t(1));
+        QCOMPARE(groups[0].condition, QStringLiteral("d.B"));
+        QVERIFY(groups[0].header.has_value());
+
+        // the field A in the summary, by a double click in the field list
+        ElementRef summary;
+        summary.page = 0;
+        summary.band = BandSlot::Summary;
+        d.select(summary);
+        QTreeWidgetItem *a = fieldItem(QStringLiteral("A"));
+        d.fieldList()->scrollToItem(a);
+        const QRect rect = d.fieldList()->visualItemRect(a);
+        QVERIFY(!rect.isEmpty());
+        QTest::mouseClick(d.fieldList()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(d.fieldList()->viewport(), Qt::LeftButton, {}, rect.center());
+        const auto &objects = d.model().current().pages[0].summary->objects;
+        QCOMPARE(objects.size(), size_t(1));
+        QCOMPARE(objects[0].text, QStringLiteral("[d.A]"));
+
+        // an object dragged below its band stays in it: the band grows
+        const ElementRef b = refOf(d.model().current(), QStringLiteral("B"));
+        Q_EMIT d.canvas()->geometryEdited(b, QRectF(50, 12, 40, 5));
+        QCOMPARE(d.model().current().pages[0].data[0].row.height, 17.0);
+
+        // "Excluir" on the group
+        ElementRef group = section;
+        group.group = 0;
+        d.select(group);
+        action("excluir")->trigger();
+        QVERIFY(d.model().current().pages[0].data[0].groups.empty());
+        d.undoAction()->trigger();
+        QCOMPARE(d.model().current().pages[0].data[0].groups.size(), size_t(1));
+
+        QCOMPARE(d.tabs()->currentIndex(), 0); // the XML tab was never used
+        QVERIFY(sink.messages.isEmpty());
+        QVERIFY(d.save());
+        const Template saved = Template::load(path);
+        QVERIFY(saved.pages[0].summary.has_value());
+        QCOMPARE(saved.pages[0].data[0].groups.at(0).condition, QStringLiteral("d.B"));
+        QCOMPARE(saved.pages[0].summary->objects.at(0).text, QStringLiteral("[d.A]"));
     }
 };
 
