@@ -11,6 +11,7 @@
 #include "ui/report/documentviewer.h"
 #include "ui/report/propertypanel.h"
 #include "ui/report/reportdesigner.h"
+#include "ui/report/templateproperties.h"
 #include "documents/sqldataset.h"
 
 #include <QAction>
@@ -344,6 +345,49 @@ private Q_SLOTS:
         QVERIFY(saved.pages[0].summary.has_value());
         QCOMPARE(saved.pages[0].data[0].groups.at(0).condition, QStringLiteral("d.B"));
         QCOMPARE(saved.pages[0].summary->objects.at(0).text, QStringLiteral("[d.A]"));
+    }
+
+    // How a text fits, whether a cell stretches, a footer at the foot of the
+    // page and page numbers per group are chosen in the property panel.
+    void fittingChosenInTheProperties()
+    {
+        Template t = Template::fromXml("<report version=\"1\"><page><data dataSet=\"d\">"
+                                       "<group condition=\"d.A\"><footer height=\"5\"/></group>"
+                                       "<row height=\"5\"><text text=\"[d.A]\"/></row></data></page></report>",
+                                       QStringLiteral("p.fr3"));
+        auto set = [&t](const ElementRef &ref, const QString &label, const QVariant &value) {
+            for (const TemplateProperty &p : templateProperties(t, ref))
+                if (p.label == label) {
+                    p.set(t, value);
+                    return p.get(t);
+                }
+            return QVariant();
+        };
+        ElementRef text;
+        text.page = 0;
+        text.sections = {0};
+        text.band = BandSlot::Row;
+        text.object = 0;
+        QCOMPARE(set(text, QStringLiteral("Texto que não cabe"), 2), QVariant(2));
+        QCOMPARE(t.pages[0].data[0].row.objects[0].fit, std::optional(qv::report::TextFit::Shrink));
+        QCOMPARE(set(text, QStringLiteral("Texto que não cabe"), 0), QVariant(0));
+        QVERIFY(!t.pages[0].data[0].row.objects[0].fit);
+        set(text, QStringLiteral("Esticar até a altura da linha"), 2);
+        QCOMPARE(t.pages[0].data[0].row.objects[0].stretch, std::optional(false));
+        ElementRef group = text;
+        group.band = BandSlot::None;
+        group.object = -1;
+        group.group = 0;
+        set(group, QStringLiteral("Numerar as páginas de cada grupo"), true);
+        QVERIFY(t.pages[0].data[0].groups[0].restartPageNumbers);
+        ElementRef footer = group;
+        footer.band = BandSlot::GroupFooter;
+        set(footer, QStringLiteral("Imprimir no pé da página"), true);
+        QVERIFY(t.pages[0].data[0].groups[0].footer->printAtBottom);
+        // and the choices survive a save
+        const Template back = Template::fromXml(t.toXml(), QStringLiteral("p.fr3"));
+        QVERIFY(back.pages[0].data[0].groups[0].footer->printAtBottom);
+        QCOMPARE(back.pages[0].data[0].row.objects[0].stretch, std::optional(false));
     }
 };
 
