@@ -389,6 +389,58 @@ private Q_SLOTS:
         QVERIFY(back.pages[0].data[0].groups[0].footer->printAtBottom);
         QCOMPARE(back.pages[0].data[0].row.objects[0].stretch, std::optional(false));
     }
+
+    // Objects chosen with Ctrl+click line up by the last one clicked and
+    // take its size; copies are pasted into the selected band with names of
+    // their own.
+    void arrangeAndCopyPaste()
+    {
+        const QString path = dir_.filePath(QStringLiteral("alinhar.fr3"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<report version=\"1\"><page><data dataSet=\"d\"><row height=\"8\">"
+                   "<text name=\"A\" x=\"5\" y=\"0\" width=\"40\" height=\"5\" text=\"a\"/>"
+                   "<text name=\"B\" x=\"60\" y=\"2\" width=\"20\" height=\"3\" text=\"b\"/>"
+                   "</row></data></page></report>");
+        file.close();
+        ReportDesigner d(Template::load(path), path, nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        qvtest::RecordingSink sink;
+        const ElementRef a = refOf(d.model().current(), QStringLiteral("A"));
+        const ElementRef b = refOf(d.model().current(), QStringLiteral("B"));
+        auto object = [&d](const ElementRef &ref) { return *objectAt(d.model().current(), ref); };
+        auto pick = [&] {
+            d.select(a);
+            d.canvas()->addToSelection(b);
+        };
+        pick();
+        d.findChild<QAction *>(QStringLiteral("alinharTopo"))->trigger();
+        QCOMPARE(object(b).y, 0.0);
+        pick();
+        d.findChild<QAction *>(QStringLiteral("mesmaLargura"))->trigger();
+        QCOMPARE(object(b).width, 40.0);
+        pick();
+        d.findChild<QAction *>(QStringLiteral("alinharEsquerda"))->trigger();
+        QCOMPARE(object(b).x, 5.0);
+        QCOMPARE(d.model().undoStack()->count(), 3);
+
+        pick();
+        d.findChild<QAction *>(QStringLiteral("copiar"))->trigger();
+        ElementRef row = a.bandRef();
+        d.select(row);
+        d.findChild<QAction *>(QStringLiteral("colar"))->trigger();
+        const auto &objects = d.model().current().pages[0].data[0].row.objects;
+        QCOMPARE(objects.size(), size_t(4));
+        QStringList names;
+        for (const auto &o : objects)
+            names << o.name;
+        names.removeDuplicates();
+        QCOMPARE(names.size(), 4);
+        QCOMPARE(objects[2].x, 7.0);
+        QVERIFY(d.model().current().pages[0].data[0].row.height >= objects[2].y + objects[2].height);
+        QVERIFY(sink.messages.isEmpty());
+    }
 };
 
 QV_TEST(DesignerTest)

@@ -238,6 +238,24 @@ void ReportDesigner::buildToolBar(QWidget *host)
         QStringLiteral("Inserir uma seção de dados para o conjunto escolhido na lista de campos"),
         [this] { addDataSection(); });
     bar->addSeparator();
+    add(QStringLiteral("alinharEsquerda"), QStringLiteral("Alinhar à esquerda"),
+        QStringLiteral("Alinhar os objetos selecionados (Ctrl+clique) pela esquerda do objeto escolhido"),
+        [this] { arrange(Arrange::Left); });
+    add(QStringLiteral("alinharTopo"), QStringLiteral("Alinhar pelo topo"),
+        QStringLiteral("Alinhar os objetos selecionados pelo topo do objeto escolhido"), [this] { arrange(Arrange::Top); });
+    add(QStringLiteral("mesmaLargura"), QStringLiteral("Mesma largura"),
+        QStringLiteral("Dar aos objetos selecionados a largura do objeto escolhido"),
+        [this] { arrange(Arrange::SameWidth); });
+    add(QStringLiteral("mesmaAltura"), QStringLiteral("Mesma altura"),
+        QStringLiteral("Dar aos objetos selecionados a altura do objeto escolhido"),
+        [this] { arrange(Arrange::SameHeight); });
+    QAction *copy = add(QStringLiteral("copiar"), QStringLiteral("Copiar"), QStringLiteral("Copiar os objetos selecionados"),
+                        [this] { copyObjects(); });
+    copy->setShortcut(QKeySequence::Copy);
+    QAction *paste = add(QStringLiteral("colar"), QStringLiteral("Colar"),
+                         QStringLiteral("Colar os objetos copiados na banda selecionada"), [this] { pasteObjects(); });
+    paste->setShortcut(QKeySequence::Paste);
+    bar->addSeparator();
     add(QStringLiteral("excluir"), QStringLiteral("Excluir"),
         QStringLiteral("Excluir o objeto, a banda, o grupo ou a seção de dados selecionada"), [this] { removeObject(); });
     auto *del = new QShortcut(QKeySequence::Delete, m_canvas, nullptr, nullptr, Qt::WidgetShortcut);
@@ -526,6 +544,84 @@ void ReportDesigner::removeObject()
         }
         }
     });
+}
+
+void ReportDesigner::arrange(Arrange how)
+{
+    const std::vector<ElementRef> refs = m_canvas->selectedObjects();
+    const ReportObject *model = objectAt(m_model->current(), m_selection);
+    if (refs.size() < 2 || !model) {
+        inform(this, QStringLiteral("Selecione dois ou mais objetos (Ctrl+clique); o último clicado é o modelo."));
+        return;
+    }
+    const ReportObject reference = *model;
+    m_model->edit(QStringLiteral("Alinhar objetos"), [&](Template &t) {
+        for (const ElementRef &ref : refs) {
+            ReportObject *o = objectAt(t, ref);
+            switch (how) {
+            case Arrange::Left:
+                o->x = reference.x;
+                break;
+            case Arrange::Top:
+                o->y = reference.y;
+                break;
+            case Arrange::SameWidth:
+                o->width = reference.width;
+                break;
+            case Arrange::SameHeight:
+                o->height = reference.height;
+                break;
+            }
+            Band *band = bandAt(t, ref);
+            band->height = std::max(band->height, o->y + std::max(0.0, o->height));
+        }
+    });
+    m_canvas->select(m_selection);
+    for (const ElementRef &ref : refs)
+        m_canvas->addToSelection(ref);
+}
+
+void ReportDesigner::copyObjects()
+{
+    std::vector<ElementRef> refs = m_canvas->selectedObjects();
+    if (refs.empty() && m_selection.kind() == ElementRef::Kind::Object)
+        refs.push_back(m_selection);
+    if (refs.empty()) {
+        inform(this, QStringLiteral("Selecione os objetos para copiar."));
+        return;
+    }
+    m_clipboard.clear();
+    for (const ElementRef &ref : refs)
+        m_clipboard.push_back(*objectAt(m_model->current(), ref));
+}
+
+// The copies go into the selected band, 2 mm to the right and below, with
+// names of their own; the band grows to hold them.
+void ReportDesigner::pasteObjects()
+{
+    ElementRef band = m_selection.bandRef();
+    if (band.kind() == ElementRef::Kind::Section)
+        band.band = BandSlot::Row;
+    if (m_clipboard.empty() || !bandAt(m_model->current(), band)) {
+        inform(this, QStringLiteral("Copie objetos e selecione a banda onde colá-los."));
+        return;
+    }
+    ElementRef last = band;
+    m_model->edit(QStringLiteral("Colar objetos"), [&](Template &t) {
+        for (ReportObject o : m_clipboard) {
+            Band *b = bandAt(t, band);
+            QString prefix = o.name;
+            while (!prefix.isEmpty() && prefix.back().isDigit())
+                prefix.chop(1);
+            o.name = unusedObjectName(t, prefix.isEmpty() ? QStringLiteral("Objeto") : prefix);
+            o.x += 2;
+            o.y += 2;
+            b->height = std::max(b->height, o.y + std::max(0.0, o.height));
+            b->objects.push_back(std::move(o));
+            last.object = int(b->objects.size()) - 1;
+        }
+    });
+    select(last);
 }
 
 // The data set (and field) chosen in the field list; empty when none.

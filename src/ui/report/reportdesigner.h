@@ -55,6 +55,11 @@ public:
     QAction *redoAction() const { return m_redo; }
 
     const ElementRef &selection() const { return m_selection; }
+    // Alinhar, mesmo tamanho, copiar and colar, as the tool bar does them.
+    void alignLeft() { arrange(Arrange::Left); }
+    void alignTop() { arrange(Arrange::Top); }
+    void sameWidth() { arrange(Arrange::SameWidth); }
+    void sameHeight() { arrange(Arrange::SameHeight); }
     void select(const ElementRef &ref);
 
     // "Gravar": writes the template to its file. False (the error shown) when
@@ -84,6 +89,11 @@ private:
     void addBand(BandSlot slot);
     void addGroup();
     void addDataSection();
+    // Several objects selected (Ctrl+click): lined up by the selected one.
+    enum class Arrange { Left, Top, SameWidth, SameHeight };
+    void arrange(Arrange how);
+    void copyObjects();
+    void pasteObjects();
     QString selectedDataSet(QString *field = nullptr) const;
     bool commitProperty(const TemplateProperty &property, const QVariant &value);
     void moveObject(const ElementRef &ref, const QRectF &rect);
@@ -92,6 +102,7 @@ private:
     DesignerModel *m_model = nullptr;
     std::shared_ptr<const report::DataSet> m_laboratory;
     ElementRef m_selection;
+    std::vector<report::ReportObject> m_clipboard;
     std::vector<ElementRef> m_treeRefs;
 
     QTreeWidget *m_tree = nullptr;
