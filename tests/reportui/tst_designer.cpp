@@ -55,6 +55,21 @@ class DesignerTest : public QObject {
         return d;
     }
 
+    // A designer on a template written from `xml`.
+    std::unique_ptr<ReportDesigner> designerOn(const QString &name, const QByteArray &xml)
+    {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
+            return nullptr;
+        file.close();
+        auto d = std::make_unique<ReportDesigner>(Template::load(path), path, nullptr);
+        d->show();
+        if (!QTest::qWaitForWindowExposed(d.get()))
+            return nullptr;
+        return d;
+    }
+
 private Q_SLOTS:
     // Dragging the body moves the object, dragging the bottom-right handle
     // sizes it, both on the half-millimetre grid; undo puts it back and redo
@@ -271,17 +286,14 @@ private Q_SLOTS:
     // away with "Excluir". The saved file holds it all.
     void structureWithoutXml()
     {
-        const QString path = dir_.filePath(QStringLiteral("estrutura.fr3"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<report version=\"1\">\n<page>\n<data dataSet=\"d\">\n<row height=\"5\">\n"
-                   "<text name=\"A\" width=\"40\" height=\"5\" text=\"[d.A]\"/>\n"
-                   "<text name=\"B\" x=\"50\" width=\"40\" height=\"5\" text=\"[d.B]\"/>\n"
-                   "</row>\n</data>\n</page>\n</report>\n");
-        file.close();
-        ReportDesigner d(Template::load(path), path, nullptr);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto owner = designerOn(QStringLiteral("estrutura.fr3"),
+                                "<report version=\"1\">\n<page>\n<data dataSet=\"d\">\n<row height=\"5\">\n"
+                                "<text name=\"A\" width=\"40\" height=\"5\" text=\"[d.A]\"/>\n"
+                                "<text name=\"B\" x=\"50\" width=\"40\" height=\"5\" text=\"[d.B]\"/>\n"
+                                "</row>\n</data>\n</page>\n</report>\n");
+        QVERIFY(owner);
+        ReportDesigner &d = *owner;
+        const QString path = d.model().path();
         QVERIFY(d.width() <= 1366 && d.frameGeometry().height() <= 728);
         qvtest::RecordingSink sink;
 
@@ -395,17 +407,13 @@ private Q_SLOTS:
     // their own.
     void arrangeAndCopyPaste()
     {
-        const QString path = dir_.filePath(QStringLiteral("alinhar.fr3"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<report version=\"1\"><page><data dataSet=\"d\"><row height=\"8\">"
-                   "<text name=\"A\" x=\"5\" y=\"0\" width=\"40\" height=\"5\" text=\"a\"/>"
-                   "<text name=\"B\" x=\"60\" y=\"2\" width=\"20\" height=\"3\" text=\"b\"/>"
-                   "</row></data></page></report>");
-        file.close();
-        ReportDesigner d(Template::load(path), path, nullptr);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto owner = designerOn(QStringLiteral("alinhar.fr3"),
+                                "<report version=\"1\"><page><data dataSet=\"d\"><row height=\"8\">"
+                                "<text name=\"A\" x=\"5\" y=\"0\" width=\"40\" height=\"5\" text=\"a\"/>"
+                                "<text name=\"B\" x=\"60\" y=\"2\" width=\"20\" height=\"3\" text=\"b\"/>"
+                                "</row></data></page></report>");
+        QVERIFY(owner);
+        ReportDesigner &d = *owner;
         qvtest::RecordingSink sink;
         const ElementRef a = refOf(d.model().current(), QStringLiteral("A"));
         const ElementRef b = refOf(d.model().current(), QStringLiteral("B"));
