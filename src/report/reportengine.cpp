@@ -170,6 +170,8 @@ private:
     {
         m_page = &page;
         const PageTemplate &p = *page.source;
+        if (m_document.printer.isEmpty())
+            m_document.printer = p.printer;
         m_runtime.reset(page.resets);
         double width = pageLength(page.width, p.width, "largura");
         double height = pageLength(page.height, p.height, "altura");

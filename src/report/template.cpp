@@ -301,7 +301,7 @@ private:
         p.line.value = line();
         p.comments.before = takeComments();
         Attrs a(*this, {"name", "width", "height", "orientation", "marginLeft", "marginTop", "marginRight",
-                        "marginBottom", "widthExpression", "heightExpression", "copies"});
+                        "marginBottom", "widthExpression", "heightExpression", "copies", "printer"});
         p.name = a.text("name");
         p.width = a.length("width", p.width);
         p.height = a.length("height", p.height);
@@ -313,6 +313,7 @@ private:
         p.widthExpression = a.expression("widthExpression");
         p.heightExpression = a.expression("heightExpression");
         p.copies = a.expression("copies");
+        p.printer = a.text("printer");
         if (p.width <= 0 || p.height <= 0)
             fail(QStringLiteral("a página deve ter largura e altura maiores que zero"));
         if (const QString problem = marginProblem(p, p.width, p.height); !problem.isEmpty())
@@ -655,6 +656,7 @@ private:
         text("widthExpression", p.widthExpression);
         text("heightExpression", p.heightExpression);
         text("copies", p.copies);
+        text("printer", p.printer);
         pageBand(p.pageHeader);
         pageBand(p.reportTitle);
         pageBand(p.columnHeader);

@@ -7,7 +7,8 @@
 //     <variable name="vtitulo" value="'Laudos do dia'"/>     default values
 //     <page width="210" height="297" orientation="portrait|landscape"
 //           marginLeft="10" marginTop="10" marginRight="10" marginBottom="10"
-//           widthExpression="..." heightExpression="..." copies="...">
+//           widthExpression="..." heightExpression="..." copies="..."
+//           printer="...">                                    a label printer, say
 //       <pageHeader/> <reportTitle/> <columnHeader/>          page bands
 //       <data name="Requisicoes" dataSet="req" filter="..."
 //             keepTogether="false" printIfEmpty="false">
@@ -238,6 +239,7 @@ struct PageTemplate {
     QString widthExpression;
     QString heightExpression;
     QString copies;
+    QString printer; // the printer offered first when the pages are printed; empty: the default
     std::optional<Band> pageHeader;
     std::optional<Band> reportTitle;
     std::optional<Band> columnHeader;

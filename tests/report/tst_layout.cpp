@@ -483,6 +483,17 @@ private Q_SLOTS:
         QVERIFY(std::fabs(footer[0].rect.bottom() - 90) < kEps);
     }
 
+    // A template keeps its printer (a label printer) for the print dialog.
+    void templateKeepsItsPrinter()
+    {
+        const QString xml = pageXml(QString(), QStringLiteral("width=\"50\" height=\"25\" marginLeft=\"1\" marginTop=\"1\" "
+                                                              "marginRight=\"1\" marginBottom=\"1\" printer=\"Etiquetas\""));
+        const Template t = qvtest::templateOf(xml);
+        QCOMPARE(t.pages[0].printer, QStringLiteral("Etiquetas"));
+        QVERIFY(Template::fromXml(t.toXml(), QStringLiteral("t.fr3")).toXml().contains("printer=\"Etiquetas\""));
+        QCOMPARE(ReportEngine(t).layout().printer, QStringLiteral("Etiquetas"));
+    }
+
     // Absurd numbers end in a message naming the limit, before anything big
     // is allocated.
     void layoutLimits_data()

@@ -97,6 +97,9 @@ void PreviewDialog::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
+    // the template's own printer (a label printer) comes first
+    if (!m_viewer->document().printer.isEmpty())
+        printer.setPrinterName(m_viewer->document().printer);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
     dialog.setMinMax(1, m_viewer->pageCount());

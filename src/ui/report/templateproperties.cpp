@@ -138,6 +138,7 @@ void pageProperties(std::vector<TemplateProperty> &out, const ElementRef &ref)
     b.text(QStringLiteral("Largura (expressão)"), QV_FIELD(widthExpression));
     b.text(QStringLiteral("Altura (expressão)"), QV_FIELD(heightExpression));
     b.text(QStringLiteral("Cópias (expressão)"), QV_FIELD(copies));
+    b.text(QStringLiteral("Impressora"), QV_FIELD(printer));
 }
 
 void sectionProperties(std::vector<TemplateProperty> &out, const ElementRef &ref)
