@@ -9,12 +9,16 @@
 #include "ui/report/designerdata.h"
 #include "ui/report/designermodel.h"
 #include "ui/report/documentviewer.h"
+#include "ui/report/expressionbuilder.h"
 #include "ui/report/propertypanel.h"
 #include "ui/report/reportdesigner.h"
 #include "ui/report/templateproperties.h"
 #include "documents/sqldataset.h"
 
 #include <QAction>
+#include <QTimer>
+#include <QDialogButtonBox>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -448,6 +452,43 @@ private Q_SLOTS:
         QCOMPARE(objects[2].x, 7.0);
         QVERIFY(d.model().current().pages[0].data[0].row.height >= objects[2].y + objects[2].height);
         QVERIFY(sink.messages.isEmpty());
+    }
+
+    // The expression builder: a field goes in at the cursor between
+    // brackets, a text that does not read cannot be accepted, "OK" sets it.
+    void expressionBuilder()
+    {
+        auto owner = designerOn(QStringLiteral("expressao.fr3"),
+                                "<report version=\"1\"><page><data dataSet=\"d\"><row height=\"5\">"
+                                "<text name=\"A\" width=\"40\" height=\"5\" text=\"[d.A]\"/>"
+                                "<text name=\"B\" x=\"50\" width=\"40\" height=\"5\" text=\"[d.B]\"/>"
+                                "</row></data></page></report>");
+        QVERIFY(owner);
+        ReportDesigner &d = *owner;
+        d.select(refOf(d.model().current(), QStringLiteral("A")));
+        bool seen = false;
+        QTimer::singleShot(0, &d, [&] {
+            auto *builder = qobject_cast<ExpressionBuilder *>(QApplication::activeModalWidget());
+            if (!builder)
+                return;
+            seen = true;
+            auto *ok = builder->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+            builder->editor()->setPlainText(QStringLiteral("Nome: [d.A"));
+            const bool refused = !ok->isEnabled() && !builder->problem().isEmpty();
+            builder->editor()->setPlainText(QStringLiteral("Nome: "));
+            builder->editor()->moveCursor(QTextCursor::End);
+            const auto found = builder->parts()->findItems(QStringLiteral("B"), Qt::MatchExactly | Qt::MatchRecursive);
+            if (refused && !found.isEmpty())
+                Q_EMIT builder->parts()->itemDoubleClicked(found.first(), 0);
+            if (ok->isEnabled())
+                builder->accept();
+            else
+                builder->reject();
+        });
+        d.findChild<QAction *>(QStringLiteral("construirExpressao"))->trigger();
+        QVERIFY(seen);
+        QCOMPARE(objectAt(d.model().current(), refOf(d.model().current(), QStringLiteral("A")))->text,
+                 QStringLiteral("Nome: [d.B]"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "ui/report/designerdata.h"
 #include "ui/report/designermodel.h"
 #include "ui/report/documentviewer.h"
+#include "ui/report/expressionbuilder.h"
 #include "ui/report/propertypanel.h"
 
 #include <QAction>
@@ -237,6 +238,9 @@ void ReportDesigner::buildToolBar(QWidget *host)
     add(QStringLiteral("inserirDados"), QStringLiteral("+ Dados"),
         QStringLiteral("Inserir uma seção de dados para o conjunto escolhido na lista de campos"),
         [this] { addDataSection(); });
+    add(QStringLiteral("construirExpressao"), QStringLiteral("Expressão…"),
+        QStringLiteral("Montar o texto, os dados do código de barras ou o arquivo da imagem selecionada"),
+        [this] { buildExpression(); });
     bar->addSeparator();
     add(QStringLiteral("alinharEsquerda"), QStringLiteral("Alinhar à esquerda"),
         QStringLiteral("Alinhar os objetos selecionados (Ctrl+clique) pela esquerda do objeto escolhido"),
@@ -579,6 +583,32 @@ void ReportDesigner::arrange(Arrange how)
     m_canvas->select(m_selection);
     for (const ElementRef &ref : refs)
         m_canvas->addToSelection(ref);
+}
+
+void ReportDesigner::buildExpression()
+{
+    const ReportObject *o = objectAt(m_model->current(), m_selection);
+    const bool text = o && o->kind == ObjectKind::Text;
+    if (!o || !(text || o->kind == ObjectKind::Barcode || o->kind == ObjectKind::Picture)) {
+        inform(this, QStringLiteral("Selecione um texto, um código de barras ou uma imagem."));
+        return;
+    }
+    const QString current = text ? o->text : o->kind == ObjectKind::Barcode ? o->data : o->file;
+    ExpressionBuilder builder(templateNeeds(m_model->current()), current, text, this);
+    if (builder.exec() != QDialog::Accepted || builder.text() == current)
+        return;
+    const ElementRef ref = m_selection;
+    const QString value = builder.text();
+    QString error;
+    if (!m_model->edit(QStringLiteral("Alterar expressão"),
+                       [&](Template &t) {
+                           ReportObject *target = objectAt(t, ref);
+                           (target->kind == ObjectKind::Text      ? target->text
+                            : target->kind == ObjectKind::Barcode ? target->data
+                                                                  : target->file) = value;
+                       },
+                       &error))
+        showError(this, error);
 }
 
 void ReportDesigner::copyObjects()

@@ -93,6 +93,9 @@ private:
     enum class Arrange { Left, Top, SameWidth, SameHeight };
     void arrange(Arrange how);
     void copyObjects();
+    // The expression builder on the selected object's text, bar code data or
+    // picture file.
+    void buildExpression();
     void pasteObjects();
     QString selectedDataSet(QString *field = nullptr) const;
     bool commitProperty(const TemplateProperty &property, const QVariant &value);
