@@ -6,6 +6,10 @@
 // measured in the same run, paints the same text lines with the same fonts
 // straight into a PDF with QPainter. Prints both times and their ratio (the
 // goal is at most 2), and the memory taken by the laid-out pages.
+//
+// A second case prints the same report with a large logo (3000 x 2000 pixels,
+// printed 20 mm wide on every page) and without one, and compares the PDF's
+// size per page (goal: with the logo at most twice the size without).
 #include "sampledata.h"
 
 #include "report/render.h"
@@ -14,6 +18,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -64,6 +69,14 @@ void paintTextDirectly(const Document &doc, const QString &path)
     }
 }
 
+void bind(ReportEngine &engine, const qvtest::SampleData &data)
+{
+    engine.setDataSet(QStringLiteral("labo"), data.labo);
+    engine.setDataSet(QStringLiteral("req"), data.req);
+    engine.setDataSet(QStringLiteral("exames"), data.exames);
+    engine.setDataSet(QStringLiteral("resultados"), data.resultados);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,10 +106,7 @@ int main(int argc, char **argv)
             QElapsedTimer timer;
             timer.start();
             ReportEngine engine(tpl);
-            engine.setDataSet(QStringLiteral("labo"), data.labo);
-            engine.setDataSet(QStringLiteral("req"), data.req);
-            engine.setDataSet(QStringLiteral("exames"), data.exames);
-            engine.setDataSet(QStringLiteral("resultados"), data.resultados);
+            bind(engine, data);
             const Document doc = engine.layout();
             const double laidOut = timer.nsecsElapsed() / 1e6;
             writePdf(doc, dir.filePath(QStringLiteral("engine.pdf")));
@@ -122,6 +132,31 @@ int main(int argc, char **argv)
         std::printf("ratio: %.2f (goal <= 2.00)\n", engineMs / baselineMs);
         std::printf("memory of the laid-out document: about %ld KB (%.1f KB per page)\n", displayKb,
                     pages ? double(displayKb) / pages : 0.0);
+
+        // the logo on every page: PDF size per page with a large photo-like
+        // logo against none
+        const QString bigLogo = dir.filePath(QStringLiteral("logo-grande.png"));
+        QImage big(3000, 2000, QImage::Format_RGB32);
+        for (int y = 0; y < big.height(); ++y)
+            for (int x = 0; x < big.width(); ++x)
+                big.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (x ^ y) % 256));
+        big.save(bigLogo);
+        auto pdfBytesPerPage = [&](const QString &logoPath, int *pageCount) {
+            ReportEngine engine(tpl);
+            bind(engine, qvtest::sampleData(requisitions, exams, lines, logoPath));
+            const Document doc = engine.layout();
+            const QString path = dir.filePath(QStringLiteral("logo-case.pdf"));
+            writePdf(doc, path);
+            *pageCount = doc.pageCount();
+            return double(QFileInfo(path).size()) / doc.pageCount();
+        };
+        int withPages = 0, withoutPages = 0;
+        const double withLogo = pdfBytesPerPage(bigLogo, &withPages);
+        const double withoutLogo = pdfBytesPerPage(QString(), &withoutPages);
+        std::printf("logo on every page (3000 x 2000 px, 20 mm wide): %.1f KB per page over %d pages; "
+                    "without logo: %.1f KB per page\n",
+                    withLogo / 1024, withPages, withoutLogo / 1024);
+        std::printf("logo ratio: %.2f (goal <= 2.00)\n", withLogo / withoutLogo);
     } catch (const ReportError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;

@@ -183,6 +183,8 @@ Result CurlSession::perform(const QString &what)
     errorBuffer_[0] = '\0';
     localError_.clear();
     lastReply_.clear();
+    refusal_.clear();
+    refusalContinues_ = false;
     inHttpHeaders_ = false;
 
     const CURLcode code = curl_easy_perform(curl_);
@@ -211,8 +213,9 @@ Result CurlSession::perform(const QString &what)
     if (detail.isEmpty())
         detail = QString::fromUtf8(curl_easy_strerror(code));
     result.message += QStringLiteral(" (%1)").arg(detail);
-    if (result.responseCode >= 400 && !lastReply_.isEmpty())
-        result.message += QStringLiteral(". Resposta do servidor: %1").arg(QString::fromUtf8(lastReply_));
+    const QByteArray &reply = refusal_.isEmpty() ? lastReply_ : refusal_;
+    if (result.responseCode >= 400 && !reply.isEmpty())
+        result.message += QStringLiteral(". Resposta do servidor: %1").arg(QString::fromUtf8(reply));
     return result;
 }
 
@@ -250,6 +253,14 @@ size_t CurlSession::onHeader(char *data, size_t size, size_t count, void *self)
         session->inHttpHeaders_ = true;
     } else if (!line.isEmpty() && !session->inHttpHeaders_) {
         session->lastReply_ = line;
+        const int code = line.size() >= 3 ? line.left(3).toInt() : 0;
+        if (code >= 400) {
+            if (session->refusalContinues_)
+                session->refusal_ += ' ' + line;
+            else
+                session->refusal_ = line;
+            session->refusalContinues_ = line.size() > 3 && line.at(3) == '-';
+        }
     }
     return bytes;
 }

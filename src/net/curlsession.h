@@ -70,6 +70,10 @@ private:
     Direction direction_ = Direction::Download;
     QString localError_;  // set when reading or writing the local device failed
     QByteArray lastReply_; // the server's last reply line (FTP, SMTP) or HTTP status line
+    // The last refusal (a 4xx or 5xx reply, all its lines) of an FTP or SMTP
+    // exchange: the replies that follow it (QUIT's "221 Bye") do not replace it.
+    QByteArray refusal_;
+    bool refusalContinues_ = false; // its last line ended in "NNN-": more lines follow
     bool inHttpHeaders_ = false;
 };
 

@@ -53,6 +53,7 @@ struct DocumentPage {
 
 struct Document {
     QString title;
+    QString printer; // the printer the template asks for; empty: the default
     std::vector<DocumentPage> pages;
     std::vector<FontEntry> fonts;
     // Problems that did not stop the report, e.g. a picture file not found;

@@ -2,7 +2,9 @@
 
 #include "report/value.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -61,6 +63,7 @@ struct Expression::Node {
     QString member; // field of a data set
     int handle = -1;
     int position = 0;
+    int depth = 1; // levels of the tree below and including this node
     bool late = false;
     std::vector<std::shared_ptr<Node>> args;
 };
@@ -154,7 +157,10 @@ private:
         t.text = digits;
         bool ok = false;
         qint64 whole = fraction ? 0 : digits.toLongLong(&ok);
-        t.number = ok ? QVariant(whole) : QVariant(digits.toDouble());
+        const double real = digits.toDouble();
+        if (!ok && !std::isfinite(real))
+            throw ExpressionError(QStringLiteral("número fora do intervalo"), start);
+        t.number = ok ? QVariant(whole) : QVariant(real);
         return t;
     }
 
@@ -187,6 +193,15 @@ private:
 
 // ---------------------------------------------------------------- parsing
 
+// Deeper expressions are refused: parsing, binding and evaluating recurse
+// once per level, and a template must not be able to exhaust the stack.
+constexpr int kMaxDepth = 200;
+
+[[noreturn]] void tooDeep(int position)
+{
+    throw ExpressionError(QStringLiteral("expressão aninhada demais: o limite é de %1 níveis").arg(kMaxDepth), position);
+}
+
 NodePtr makeNode(Node::Kind kind, int position)
 {
     auto n = std::make_shared<Node>();
@@ -199,8 +214,12 @@ NodePtr makeOp(Node::Kind kind, Op op, int position, std::vector<NodePtr> args)
 {
     NodePtr n = makeNode(kind, position);
     n->code = int(op);
-    for (const NodePtr &a : args)
+    for (const NodePtr &a : args) {
         n->late = n->late || a->late;
+        n->depth = std::max(n->depth, a->depth + 1);
+    }
+    if (n->depth > kMaxDepth)
+        tooDeep(position);
     n->args = std::move(args);
     return n;
 }
@@ -220,6 +239,22 @@ public:
     }
 
 private:
+    // Counts the nested calls of the descent while it lives.
+    class Nesting {
+    public:
+        explicit Nesting(Parser &p) : m_p(p)
+        {
+            if (++m_p.m_nesting > kMaxDepth)
+                tooDeep(m_p.m_tok.position);
+        }
+        ~Nesting() { --m_p.m_nesting; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+    private:
+        Parser &m_p;
+    };
+
     void advance() { m_tok = m_lexer.next(); }
 
     bool isKeyword(const char *word) const
@@ -251,6 +286,7 @@ private:
 
     NodePtr parseOr()
     {
+        const Nesting nesting(*this);
         NodePtr left = parseAnd();
         while (isKeyword("or")) {
             int pos = m_tok.position;
@@ -274,6 +310,7 @@ private:
     NodePtr parseNot()
     {
         if (isKeyword("not")) {
+            const Nesting nesting(*this);
             int pos = m_tok.position;
             advance();
             return makeOp(Node::Kind::Unary, Op::Not, pos, {parseNot()});
@@ -334,14 +371,15 @@ private:
 
     NodePtr parseUnary()
     {
-        if (isSymbol("-")) {
+        if (isSymbol("-") || isSymbol("+")) {
+            const Nesting nesting(*this);
+            if (isSymbol("+")) {
+                advance();
+                return parseUnary();
+            }
             int pos = m_tok.position;
             advance();
             return makeOp(Node::Kind::Unary, Op::Neg, pos, {parseUnary()});
-        }
-        if (isSymbol("+")) {
-            advance();
-            return parseUnary();
         }
         return parsePrimary();
     }
@@ -472,6 +510,7 @@ private:
 
     Lexer m_lexer;
     Token m_tok;
+    int m_nesting = 0;
 };
 
 // ---------------------------------------------------------------- evaluation
@@ -514,18 +553,27 @@ QVariant arithmetic(Op op, const QVariant &a, const QVariant &b, int position)
             return r;
     }
     const double x = number(a, position), y = number(b, position);
+    double r = 0;
     switch (op) {
     case Op::Add:
-        return x + y;
+        r = x + y;
+        break;
     case Op::Sub:
-        return x - y;
+        r = x - y;
+        break;
     case Op::Mul:
-        return x * y;
+        r = x * y;
+        break;
     default:
         if (y == 0)
             throw ExpressionError(QStringLiteral("divisão por zero"), position);
-        return x / y;
+        r = x / y;
+        break;
     }
+    // an overflow is refused like a division by zero, never printed as "inf"
+    if (!std::isfinite(r))
+        throw ExpressionError(QStringLiteral("resultado numérico fora do intervalo"), position);
+    return r;
 }
 
 bool isText(const QVariant &v)
@@ -591,10 +639,12 @@ QVariant call(const Node &n, const ExpressionScope &scope)
         return value::isEmpty(a);
     case Function::IsNumber:
         return value::toNumber(a).has_value();
-    case Function::ToNumber:
-        if (value::isEmpty(a))
-            return {};
-        return number(a, n.position);
+    case Function::ToNumber: {
+        // a value that is not a number reads as empty: one odd value must
+        // not stop a whole report
+        const std::optional<double> x = value::toNumber(a);
+        return x ? QVariant(*x) : QVariant();
+    }
     case Function::FormatNumber: {
         const QString pattern = value::display(evaluateNode(*n.args[1], scope), locale);
         auto x = value::toNumber(a);

@@ -1,5 +1,8 @@
 #include "report/fonttable.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qv::report::detail {
 
 namespace {
@@ -32,13 +35,24 @@ int FontTable::index(const FontSettings &settings)
     font.setItalic(settings.italic);
     font.setUnderline(settings.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
+    // No ligatures: "fi" stays two letters in the PDF's text layer, so that a
+    // search for "fibrina" finds it. (Latin text needs no shaping.)
+    font.setStyleStrategy(QFont::PreferNoShaping);
     auto metrics = std::make_unique<QFontMetricsF>(font, &m_device);
     m_fonts.push_back({font, metrics->ascent() * kMmPerPixel, metrics->lineSpacing() * kMmPerPixel});
     m_metrics.push_back(std::move(metrics));
     m_widths.emplace_back();
+    m_settings.push_back(settings);
     const int i = int(m_fonts.size()) - 1;
     m_index.emplace(settings, i);
     return i;
+}
+
+int FontTable::scaled(int font, double factor)
+{
+    FontSettings settings = m_settings[size_t(font)];
+    settings.size = std::max(1.0, std::round(settings.size * factor * 10) / 10);
+    return index(settings);
 }
 
 double FontTable::width(int font, const QString &text) const

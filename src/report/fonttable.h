@@ -17,6 +17,8 @@ public:
     explicit FontTable(std::vector<FontEntry> &fonts);
 
     int index(const FontSettings &settings);
+    // The same font at `factor` times its size (for text shrunk to fit).
+    int scaled(int font, double factor);
     const FontEntry &entry(int font) const { return m_fonts[size_t(font)]; }
     double width(int font, const QString &text) const; // mm
 
@@ -39,6 +41,7 @@ private:
     std::vector<FontEntry> &m_fonts;
     QImage m_device; // the measuring resolution
     std::unordered_map<FontSettings, int, SettingsHash> m_index;
+    std::vector<FontSettings> m_settings; // by index
     std::vector<std::unique_ptr<QFontMetricsF>> m_metrics;
     // widths already measured, by font: reports print the same texts often
     mutable std::vector<QHash<QString, double>> m_widths;

@@ -27,6 +27,7 @@ BandInstance cut(BandInstance &band, double at)
     rest.kind = band.kind;
     rest.owner = band.owner;
     rest.canBreak = band.canBreak;
+    rest.cursor = band.cursor;
     rest.height = std::max(0.0, band.height - at);
     std::vector<DisplayItem> top;
     for (DisplayItem &item : band.items) {
@@ -128,7 +129,11 @@ void Paginator::openPage(int repeatLimit)
 
 void Paginator::closePage()
 {
-    if (auto footer = m_decorator.pageBand(BandKind::PageFooter)) {
+    const DataCursor *last = nullptr;
+    for (const Placed &p : m_page.bands)
+        if (p.seq >= 0 && p.band.cursor)
+            last = p.band.cursor.get();
+    if (auto footer = m_decorator.pageBand(BandKind::PageFooter, last)) {
         const double y = m_size.height() - m_margins.bottom() - m_decorator.pageFooterHeight();
         m_page.bands.push_back({std::move(*footer), y, -1});
     }
@@ -184,6 +189,8 @@ void Paginator::place(BandInstance band, int seq)
     for (;;) {
         const double room = m_page.bodyBottom - m_page.cursor;
         if (band.height <= room + kEpsilon) {
+            if (band.atBottom)
+                m_page.cursor = m_page.bodyBottom - band.height;
             append(std::move(band), seq);
             return;
         }
@@ -191,6 +198,13 @@ void Paginator::place(BandInstance band, int seq)
             if (int from = movableKeep(band.height); from >= 0) {
                 moveFrom(trailingHeaders(from));
                 continue;
+            }
+            // a footer does not start a page alone: the last row goes with it
+            if (band.kind == BandKind::GroupFooter || band.kind == BandKind::DataFooter) {
+                if (int from = footerCompanions(seq); from >= 0) {
+                    moveFrom(from);
+                    continue;
+                }
             }
             if (band.canBreak) {
                 const double at = breakPoint(band, room);
@@ -241,6 +255,32 @@ int Paginator::movableKeep(double incoming) const
         }
     }
     return best;
+}
+
+// The first band to move to the next page with the footer `seq`: the last
+// band above it that is not a footer (with the footers between them and the
+// headers just above it); -1 when that would empty the page's body.
+int Paginator::footerCompanions(int seq) const
+{
+    for (auto it = m_page.bands.rbegin(); it != m_page.bands.rend(); ++it) {
+        if (it->seq < 0 || it->seq >= seq)
+            continue;
+        if (it->band.kind == BandKind::GroupFooter || it->band.kind == BandKind::DataFooter)
+            continue;
+        const int from = trailingHeaders(it->seq);
+        return keepsBody(from) ? from : -1;
+    }
+    return -1;
+}
+
+// Whether moving the bands from `seq` on leaves on the page a band of the
+// body other than a header.
+bool Paginator::keepsBody(int seq) const
+{
+    for (const Placed &p : m_page.bands)
+        if (p.seq >= 0 && p.seq < seq && !p.band.header)
+            return true;
+    return false;
 }
 
 // Where a page break before band `seq` really falls: headers (and empty

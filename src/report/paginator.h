@@ -9,9 +9,13 @@
 #include <QMarginsF>
 
 #include <climits>
+#include <memory>
 #include <optional>
 
 namespace qv::report::detail {
+
+// Where the data stood when a band was rendered (defined by the runtime).
+struct DataCursor;
 
 // Text whose value depends on the page numbers, set once all pages exist.
 struct LateText {
@@ -23,6 +27,8 @@ struct LateText {
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Top;
     bool wordWrap = true;
+    TextFit fit = TextFit::Shrink;
+    double vpad = 0; // space between a frame and the text, above and below
     SourceLine line;
 };
 
@@ -32,6 +38,10 @@ struct BandInstance {
     double height = 0;
     bool canBreak = false;
     bool header = false; // never left alone at the foot of a page
+    bool atBottom = false; // printed at the foot of the page's body
+    // the data as it stood for this band: the page footer of a page shows
+    // the data of the last band on that page, not of the band that did not fit
+    std::shared_ptr<const DataCursor> cursor;
     // x in page coordinates, y from the top of the band
     std::vector<DisplayItem> items;
     std::vector<LateText> late;
@@ -41,10 +51,12 @@ struct BandInstance {
 class PageDecorator {
 public:
     virtual ~PageDecorator() = default;
+    // Throws ReportError when the page is one too many.
     virtual void pageStarted(int pageNumber) = 0;
     // PageHeader, ReportTitle, ColumnHeader or PageFooter; nullopt when the
-    // template has none or it is hidden.
-    virtual std::optional<BandInstance> pageBand(BandKind kind) = 0;
+    // template has none or it is hidden. `at`: the data to show (the footer
+    // shows the last band of its page); null: the data as it stands.
+    virtual std::optional<BandInstance> pageBand(BandKind kind, const DataCursor *at = nullptr) = 0;
     virtual double pageFooterHeight() const = 0;
     virtual std::optional<BandInstance> repeatedBand(const void *band) = 0;
 };
@@ -107,6 +119,8 @@ private:
     void appendAutomatic(BandInstance band);
     void place(BandInstance band, int seq);
     int movableKeep(double incoming) const;
+    int footerCompanions(int seq) const;
+    bool keepsBody(int seq) const;
     int trailingHeaders(int seq) const;
     void moveFrom(int seq);
 

@@ -3,6 +3,9 @@
 #include "report/reporterror.h"
 #include "report/value.h"
 
+#include <cmath>
+#include <tuple>
+
 namespace qv::report::detail {
 
 Runtime::Runtime(const Template &tpl, const QHash<QString, std::shared_ptr<const DataSet>> &dataSets,
@@ -82,6 +85,31 @@ void Runtime::resetRows()
         slot.row = 0;
 }
 
+std::shared_ptr<const DataCursor> Runtime::cursor() const
+{
+    auto c = std::make_shared<DataCursor>();
+    c->rows.reserve(m_slots.size());
+    for (const DataSlot &slot : m_slots)
+        c->rows.push_back(slot.row);
+    c->aggregates.reserve(m_aggregates.size());
+    for (const AggregateSlot &a : m_aggregates)
+        c->aggregates.emplace_back(a.sum, a.count);
+    c->lines.reserve(m_sections.size());
+    for (const CompiledSection *s : m_sections)
+        c->lines.push_back(s->line);
+    return c;
+}
+
+void Runtime::restore(const DataCursor &cursor)
+{
+    for (size_t i = 0; i < m_slots.size() && i < cursor.rows.size(); ++i)
+        m_slots[i].row = cursor.rows[i];
+    for (size_t i = 0; i < m_aggregates.size() && i < cursor.aggregates.size(); ++i)
+        std::tie(m_aggregates[i].sum, m_aggregates[i].count) = cursor.aggregates[i];
+    for (size_t i = 0; i < m_sections.size() && i < cursor.lines.size(); ++i)
+        m_sections[i]->line = cursor.lines[i];
+}
+
 void Runtime::reset(const std::vector<int> &aggregates)
 {
     for (int id : aggregates) {
@@ -98,8 +126,11 @@ void Runtime::feed(const std::vector<int> &aggregates)
         if (a.kind != Aggregate::Sum)
             continue;
         const QVariant v = evaluate(a.argument, a.line);
-        if (auto n = value::toNumber(v))
+        if (auto n = value::toNumber(v)) {
             a.sum += *n;
+            if (!std::isfinite(a.sum))
+                fail(a.line, QStringLiteral("soma fora do intervalo numérico em \"%1\"").arg(a.argument.text()));
+        }
         else if (!value::isEmpty(v))
             fail(a.line, QStringLiteral("valor não numérico na soma: \"%1\" em \"%2\"")
                              .arg(value::display(v, m_locale), a.argument.text()));

@@ -76,6 +76,14 @@ struct CompiledPage {
     std::vector<int> resets;
 };
 
+// The rows current in every data set, the aggregates and the line numbers
+// at one moment of the layout.
+struct DataCursor {
+    std::vector<int> rows;
+    std::vector<std::pair<double, qint64>> aggregates;
+    std::vector<int> lines;
+};
+
 struct CallerVariable {
     QVariant value;
     QString expression; // used instead of value when not empty
@@ -103,6 +111,8 @@ public:
     void setRow(int slot, int row) { m_slots[size_t(slot)].row = row; }
     int rowCount(int slot) const { return m_slots[size_t(slot)].rowCount; }
     void resetRows();
+    std::shared_ptr<const DataCursor> cursor() const;
+    void restore(const DataCursor &cursor);
 
     // aggregates
     void reset(const std::vector<int> &aggregates);

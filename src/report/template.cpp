@@ -11,7 +11,10 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace qv::report {
 
@@ -28,6 +31,7 @@ constexpr EnumName<BarcodeType> kBarcodeNames[] = {
     {BarcodeType::Code39, "code39"}, {BarcodeType::Code128, "code128"}, {BarcodeType::Code128B, "code128b"}};
 constexpr EnumName<HAlign> kHAlignNames[] = {{HAlign::Left, "left"}, {HAlign::Center, "center"}, {HAlign::Right, "right"}};
 constexpr EnumName<VAlign> kVAlignNames[] = {{VAlign::Top, "top"}, {VAlign::Center, "center"}, {VAlign::Bottom, "bottom"}};
+constexpr EnumName<TextFit> kFitNames[] = {{TextFit::Grow, "grow"}, {TextFit::Shrink, "shrink"}, {TextFit::Clip, "clip"}};
 constexpr EnumName<Orientation> kOrientationNames[] = {{Orientation::Portrait, "portrait"},
                                                        {Orientation::Landscape, "landscape"}};
 constexpr EnumName<ObjectKind> kObjectNames[] = {{ObjectKind::Text, "text"},
@@ -58,7 +62,10 @@ QString number(double v)
 
 class Reader {
 public:
-    Reader(const QByteArray &xml, QString file) : m_xml(xml), m_file(std::move(file)), m_empty(xml.trimmed().isEmpty()) {}
+    Reader(const QByteArray &xml, QString file)
+        : m_xml(xml), m_file(std::move(file)), m_empty(xml.trimmed().isEmpty()), m_size(xml.size())
+    {
+    }
 
     Template read()
     {
@@ -66,8 +73,20 @@ public:
         t.fileName = m_file;
         if (m_empty)
             throw ReportError(m_file, 1, QStringLiteral("o arquivo está vazio"));
-        if (!m_xml.readNextStartElement())
-            failXml();
+        if (m_size > kMaxFileSize)
+            throw ReportError(m_file, 0, QStringLiteral("o modelo tem %1 bytes, acima do limite de %2 bytes")
+                                             .arg(m_size)
+                                             .arg(kMaxFileSize));
+        for (;;) {
+            const auto token = m_xml.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                break;
+            if (token == QXmlStreamReader::Comment)
+                m_comments << m_xml.text().toString();
+            else if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+                failXml();
+        }
+        t.comments.before = takeComments();
         if (m_xml.name() != u"report")
             fail(QStringLiteral("o elemento raiz deve ser <report>, encontrado <%1>").arg(m_xml.name()));
         Attrs a(*this, {"version", "name", "description"});
@@ -88,6 +107,7 @@ public:
             else
                 unknownElement();
         }
+        t.comments.after = takeComments();
         return t;
     }
 
@@ -117,8 +137,18 @@ private:
                 return fallback;
             bool ok = false;
             double v = text(name).trimmed().toDouble(&ok);
-            if (!ok)
+            if (!ok || !std::isfinite(v))
                 bad(name, QStringLiteral("um número (com ponto decimal)"));
+            return v;
+        }
+        // A length in millimetres: not negative (unless `signedLength`, for
+        // lines that run left or up) and at most kMaxLength.
+        double length(const char *name, double fallback, bool signedLength = false) const
+        {
+            const double v = number(name, fallback);
+            if ((v < 0 && !signedLength) || std::fabs(v) > kMaxLength)
+                bad(name, signedLength ? QStringLiteral("um comprimento de -%1 a %1 mm").arg(kMaxLength)
+                                       : QStringLiteral("um comprimento de 0 a %1 mm").arg(kMaxLength));
             return v;
         }
         bool flag(const char *name, bool fallback) const
@@ -200,14 +230,20 @@ private:
         fail(QStringLiteral("elemento desconhecido <%1>").arg(m_xml.name()));
     }
 
+    QStringList takeComments() { return std::exchange(m_comments, {}); }
+
     // The next child element of the current element; false at its end. Text
-    // between elements is refused: values go in attributes.
+    // between elements is refused: values go in attributes. Comments are
+    // kept for the element that follows them (takeComments).
     bool nextChild()
     {
         for (;;) {
             switch (m_xml.readNext()) {
             case QXmlStreamReader::StartElement:
                 return true;
+            case QXmlStreamReader::Comment:
+                m_comments << m_xml.text().toString();
+                break;
             case QXmlStreamReader::EndElement:
                 return false;
             case QXmlStreamReader::Characters:
@@ -247,6 +283,7 @@ private:
     {
         VariableDeclaration v;
         v.line.value = line();
+        v.comments.before = takeComments();
         Attrs a(*this, {"name", "value"});
         v.name = a.text("name");
         if (v.name.isEmpty())
@@ -254,6 +291,7 @@ private:
         v.value = a.expression("value");
         while (nextChild())
             unknownElement();
+        v.comments.after = takeComments();
         return v;
     }
 
@@ -261,21 +299,25 @@ private:
     {
         PageTemplate p;
         p.line.value = line();
+        p.comments.before = takeComments();
         Attrs a(*this, {"name", "width", "height", "orientation", "marginLeft", "marginTop", "marginRight",
-                        "marginBottom", "widthExpression", "heightExpression", "copies"});
+                        "marginBottom", "widthExpression", "heightExpression", "copies", "printer"});
         p.name = a.text("name");
-        p.width = a.number("width", p.width);
-        p.height = a.number("height", p.height);
+        p.width = a.length("width", p.width);
+        p.height = a.length("height", p.height);
         p.orientation = a.choice("orientation", kOrientationNames, p.orientation);
-        p.marginLeft = a.number("marginLeft", p.marginLeft);
-        p.marginTop = a.number("marginTop", p.marginTop);
-        p.marginRight = a.number("marginRight", p.marginRight);
-        p.marginBottom = a.number("marginBottom", p.marginBottom);
+        p.marginLeft = a.length("marginLeft", p.marginLeft);
+        p.marginTop = a.length("marginTop", p.marginTop);
+        p.marginRight = a.length("marginRight", p.marginRight);
+        p.marginBottom = a.length("marginBottom", p.marginBottom);
         p.widthExpression = a.expression("widthExpression");
         p.heightExpression = a.expression("heightExpression");
         p.copies = a.expression("copies");
+        p.printer = a.text("printer");
         if (p.width <= 0 || p.height <= 0)
             fail(QStringLiteral("a página deve ter largura e altura maiores que zero"));
+        if (const QString problem = marginProblem(p, p.width, p.height); !problem.isEmpty())
+            fail(problem);
         while (nextChild()) {
             if (m_xml.name() == u"data") {
                 p.data.push_back(readData());
@@ -307,6 +349,7 @@ private:
             if (!slot)
                 unknownElement();
         }
+        p.comments.after = takeComments();
         return p;
     }
 
@@ -317,10 +360,13 @@ private:
         slot = readBand(kind);
     }
 
-    DataSection readData()
+    DataSection readData(int depth = 1)
     {
         DataSection d;
         d.line.value = line();
+        d.comments.before = takeComments();
+        if (depth > kMaxDataNesting)
+            fail(QStringLiteral("seções de dados aninhadas demais: o limite é de %1 níveis").arg(kMaxDataNesting));
         Attrs a(*this, {"name", "dataSet", "masterKey", "detailKey", "filter", "keepTogether", "printIfEmpty"});
         d.name = a.text("name");
         d.dataSet = a.text("dataSet");
@@ -349,7 +395,7 @@ private:
                 hasRow = true;
                 d.row = readBand(BandKind::Row);
             } else if (name == u"data") {
-                DataSection detail = readData();
+                DataSection detail = readData(depth + 1);
                 if (detail.masterKey.trimmed().isEmpty())
                     throw ReportError(m_file, detail.line.value,
                                       QStringLiteral("a seção de detalhe \"%1\" precisa de \"masterKey\" e \"detailKey\"")
@@ -359,6 +405,7 @@ private:
                 unknownElement();
             }
         }
+        d.comments.after = takeComments();
         return d;
     }
 
@@ -366,13 +413,15 @@ private:
     {
         Group g;
         g.line.value = line();
-        Attrs a(*this, {"name", "condition", "keepTogether", "startNewPage"});
+        g.comments.before = takeComments();
+        Attrs a(*this, {"name", "condition", "keepTogether", "startNewPage", "restartPageNumbers"});
         g.name = a.text("name");
         g.condition = a.expression("condition");
         if (g.condition.trimmed().isEmpty())
             fail(QStringLiteral("falta o atributo \"condition\" em <group>"));
         g.keepTogether = a.flag("keepTogether", false);
         g.startNewPage = a.flag("startNewPage", false);
+        g.restartPageNumbers = a.flag("restartPageNumbers", false);
         while (nextChild()) {
             if (m_xml.name() == u"header")
                 readBandInto(g.header, BandKind::GroupHeader);
@@ -381,6 +430,7 @@ private:
             else
                 unknownElement();
         }
+        g.comments.after = takeComments();
         return g;
     }
 
@@ -389,6 +439,7 @@ private:
         Band b;
         b.kind = kind;
         b.line.value = line();
+        b.comments.before = takeComments();
         const bool body = kind != BandKind::PageHeader && kind != BandKind::PageFooter
                           && kind != BandKind::ColumnHeader && kind != BandKind::ReportTitle;
         const bool header = kind == BandKind::DataHeader || kind == BandKind::GroupHeader;
@@ -399,16 +450,20 @@ private:
             allowed.push_back("keepTogether");
         if (header)
             allowed.push_back("repeatOnEveryPage");
+        if (kind == BandKind::DataFooter || kind == BandKind::GroupFooter || kind == BandKind::Summary)
+            allowed.push_back("printAtBottom");
         Attrs attrs(*this, allowed);
-        b.height = attrs.number("height", 0);
-        b.canGrow = attrs.flag("canGrow", false);
+        b.height = attrs.length("height", 0);
+        b.canGrow = attrs.flag("canGrow", true);
         b.canBreak = attrs.flag("canBreak", false);
         b.visible = attrs.expression("visible");
         b.startNewPage = attrs.flag("startNewPage", false);
         b.keepTogether = attrs.flag("keepTogether", false);
         b.repeatOnEveryPage = attrs.flag("repeatOnEveryPage", false);
+        b.printAtBottom = attrs.flag("printAtBottom", false);
         while (nextChild())
             b.objects.push_back(readObject());
+        b.comments.after = takeComments();
         return b;
     }
 
@@ -416,6 +471,7 @@ private:
     {
         ReportObject o;
         o.line.value = line();
+        o.comments.before = takeComments();
         bool found = false;
         for (const auto &e : kObjectNames) {
             if (m_xml.name() == QLatin1String(e.name)) {
@@ -430,7 +486,7 @@ private:
         switch (o.kind) {
         case ObjectKind::Text:
             add({"text", "font", "size", "bold", "italic", "underline", "color", "background", "align", "valign",
-                 "wordWrap", "canGrow", "format", "border", "borderWidth"});
+                 "wordWrap", "canGrow", "format", "border", "borderWidth", "fit", "stretch"});
             break;
         case ObjectKind::Picture:
             add({"file", "keepAspect"});
@@ -442,15 +498,16 @@ private:
             add({"color", "lineWidth"});
             break;
         case ObjectKind::Rectangle:
-            add({"color", "lineWidth", "background"});
+            add({"color", "lineWidth", "background", "stretch"});
             break;
         }
         Attrs a(*this, allowed);
         o.name = a.text("name");
-        o.x = a.number("x", 0);
-        o.y = a.number("y", 0);
-        o.width = a.number("width", 0);
-        o.height = a.number("height", 0);
+        const bool isLine = o.kind == ObjectKind::Line;
+        o.x = a.length("x", 0);
+        o.y = a.length("y", 0);
+        o.width = a.length("width", 0, isLine);
+        o.height = a.length("height", 0, isLine);
         o.visible = a.expression("visible");
         o.text = a.textTemplate("text");
         o.font.family = a.text("font", o.font.family);
@@ -469,20 +526,24 @@ private:
         for (QChar c : o.border)
             if (!QStringLiteral("ltrb").contains(c))
                 fail(QStringLiteral("valor inválido \"%1\" no atributo \"border\": use as letras l, t, r, b").arg(o.border));
-        o.borderWidth = a.number("borderWidth", o.borderWidth);
+        o.borderWidth = a.length("borderWidth", o.borderWidth);
+        if (a.has("fit"))
+            o.fit = a.choice("fit", kFitNames, TextFit::Grow);
+        o.stretch = a.optionalFlag("stretch");
         o.file = a.expression("file");
         o.keepAspect = a.flag("keepAspect", true);
         o.barcode = a.choice("type", kBarcodeNames, o.barcode);
         o.data = a.expression("data");
         o.showText = a.flag("showText", true);
-        o.lineWidth = a.number("lineWidth", o.lineWidth);
-        if (o.font.size <= 0)
-            fail(QStringLiteral("o tamanho da fonte deve ser maior que zero"));
+        o.lineWidth = a.length("lineWidth", o.lineWidth);
+        if (o.font.size <= 0 || o.font.size > kMaxFontSize)
+            fail(QStringLiteral("o tamanho da fonte deve ser maior que zero e no máximo %1 pontos").arg(kMaxFontSize));
         while (nextChild()) {
             if (m_xml.name() != u"style")
                 unknownElement();
             o.styles.push_back(readStyle());
         }
+        o.comments.after = takeComments();
         return o;
     }
 
@@ -490,6 +551,7 @@ private:
     {
         StyleRule s;
         s.line.value = line();
+        s.comments.before = takeComments();
         Attrs a(*this, {"if", "color", "background", "bold", "italic"});
         s.condition = a.expression("if");
         if (s.condition.trimmed().isEmpty())
@@ -500,12 +562,15 @@ private:
         s.italic = a.optionalFlag("italic");
         while (nextChild())
             unknownElement();
+        s.comments.after = takeComments();
         return s;
     }
 
     QXmlStreamReader m_xml;
     QString m_file;
     bool m_empty;
+    qint64 m_size;
+    QStringList m_comments; // read, not yet given to an element
 };
 
 // ---------------------------------------------------------------- writing
@@ -521,22 +586,38 @@ public:
     void write(const Template &t)
     {
         m_xml.writeStartDocument();
+        before(t.comments);
         m_xml.writeStartElement(QStringLiteral("report"));
         m_xml.writeAttribute(QStringLiteral("version"), QString::number(t.version));
         text("name", t.name);
         text("description", t.description);
         for (const VariableDeclaration &v : t.variables) {
-            m_xml.writeEmptyElement(QStringLiteral("variable"));
+            before(v.comments);
+            m_xml.writeStartElement(QStringLiteral("variable"));
             m_xml.writeAttribute(QStringLiteral("name"), v.name);
             text("value", v.value);
+            end(v.comments);
         }
         for (const PageTemplate &p : t.pages)
             page(p);
-        m_xml.writeEndElement();
+        end(t.comments);
         m_xml.writeEndDocument();
     }
 
 private:
+    void before(const Comments &c)
+    {
+        for (const QString &text : c.before)
+            m_xml.writeComment(text);
+    }
+    // The comments before the closing tag, then the tag.
+    void end(const Comments &c)
+    {
+        for (const QString &text : c.after)
+            m_xml.writeComment(text);
+        m_xml.writeEndElement();
+    }
+
     void text(const char *name, const QString &value)
     {
         if (!value.isEmpty())
@@ -561,6 +642,7 @@ private:
     void page(const PageTemplate &p)
     {
         const PageTemplate d;
+        before(p.comments);
         m_xml.writeStartElement(QStringLiteral("page"));
         text("name", p.name);
         m_xml.writeAttribute(QStringLiteral("width"), number(p.width));
@@ -574,6 +656,7 @@ private:
         text("widthExpression", p.widthExpression);
         text("heightExpression", p.heightExpression);
         text("copies", p.copies);
+        text("printer", p.printer);
         pageBand(p.pageHeader);
         pageBand(p.reportTitle);
         pageBand(p.columnHeader);
@@ -581,7 +664,7 @@ private:
             data(s);
         pageBand(p.summary);
         pageBand(p.pageFooter);
-        m_xml.writeEndElement();
+        end(p.comments);
     }
 
     void pageBand(const std::optional<Band> &b)
@@ -592,6 +675,7 @@ private:
 
     void data(const DataSection &s)
     {
+        before(s.comments);
         m_xml.writeStartElement(QStringLiteral("data"));
         text("name", s.name);
         m_xml.writeAttribute(QStringLiteral("dataSet"), s.dataSet);
@@ -603,43 +687,48 @@ private:
         if (s.header)
             band(*s.header, "header");
         for (const Group &g : s.groups) {
+            before(g.comments);
             m_xml.writeStartElement(QStringLiteral("group"));
             text("name", g.name);
             m_xml.writeAttribute(QStringLiteral("condition"), g.condition);
             flag("keepTogether", g.keepTogether, false);
             flag("startNewPage", g.startNewPage, false);
+            flag("restartPageNumbers", g.restartPageNumbers, false);
             if (g.header)
                 band(*g.header, "header");
             if (g.footer)
                 band(*g.footer, "footer");
-            m_xml.writeEndElement();
+            end(g.comments);
         }
         band(s.row, "row");
         for (const DataSection &d : s.details)
             data(d);
         if (s.footer)
             band(*s.footer, "footer");
-        m_xml.writeEndElement();
+        end(s.comments);
     }
 
     void band(const Band &b, const char *element)
     {
+        before(b.comments);
         m_xml.writeStartElement(QLatin1String(element));
         m_xml.writeAttribute(QStringLiteral("height"), number(b.height));
-        flag("canGrow", b.canGrow, false);
+        flag("canGrow", b.canGrow, true);
         flag("canBreak", b.canBreak, false);
         flag("keepTogether", b.keepTogether, false);
         flag("startNewPage", b.startNewPage, false);
         flag("repeatOnEveryPage", b.repeatOnEveryPage, false);
+        flag("printAtBottom", b.printAtBottom, false);
         text("visible", b.visible);
         for (const ReportObject &o : b.objects)
             object(o);
-        m_xml.writeEndElement();
+        end(b.comments);
     }
 
     void object(const ReportObject &o)
     {
         const ReportObject d;
+        before(o.comments);
         m_xml.writeStartElement(QLatin1String(nameOf(kObjectNames, o.kind)));
         text("name", o.name);
         num("x", o.x, -1);
@@ -663,6 +752,9 @@ private:
             text("format", o.format);
             text("border", o.border);
             num("borderWidth", o.borderWidth, d.borderWidth);
+            if (o.fit)
+                m_xml.writeAttribute(QStringLiteral("fit"), QLatin1String(nameOf(kFitNames, *o.fit)));
+            optionalFlag("stretch", o.stretch);
             break;
         case ObjectKind::Picture:
             text("file", o.file);
@@ -683,21 +775,28 @@ private:
             color("color", o.color, d.color);
             num("lineWidth", o.lineWidth, d.lineWidth);
             color("background", o.background, QColor());
+            optionalFlag("stretch", o.stretch);
             break;
         }
         for (const StyleRule &s : o.styles) {
-            m_xml.writeEmptyElement(QStringLiteral("style"));
+            before(s.comments);
+            m_xml.writeStartElement(QStringLiteral("style"));
             m_xml.writeAttribute(QStringLiteral("if"), s.condition);
             if (s.color)
                 m_xml.writeAttribute(QStringLiteral("color"), s.color->name());
             if (s.background)
                 m_xml.writeAttribute(QStringLiteral("background"), s.background->name());
-            if (s.bold)
-                m_xml.writeAttribute(QStringLiteral("bold"), *s.bold ? QStringLiteral("true") : QStringLiteral("false"));
-            if (s.italic)
-                m_xml.writeAttribute(QStringLiteral("italic"), *s.italic ? QStringLiteral("true") : QStringLiteral("false"));
+            optionalFlag("bold", s.bold);
+            optionalFlag("italic", s.italic);
+            end(s.comments);
         }
-        m_xml.writeEndElement();
+        end(o.comments);
+    }
+
+    void optionalFlag(const char *name, const std::optional<bool> &value)
+    {
+        if (value)
+            m_xml.writeAttribute(QLatin1String(name), *value ? QStringLiteral("true") : QStringLiteral("false"));
     }
 
     void font(const FontSettings &f)
@@ -776,6 +875,45 @@ QString findTemplate(const QString &folder, const QString &fileName)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
     return {};
+}
+
+QString marginProblem(const PageTemplate &page, double width, double height)
+{
+    if (page.orientation == Orientation::Landscape)
+        std::swap(width, height);
+    if (page.marginLeft + page.marginRight >= width)
+        return QStringLiteral("as margens esquerda e direita (%1 + %2 mm) não deixam espaço na largura da página (%3 mm)")
+            .arg(number(page.marginLeft), number(page.marginRight), number(width));
+    if (page.marginTop + page.marginBottom >= height)
+        return QStringLiteral("as margens superior e inferior (%1 + %2 mm) não deixam espaço na altura da página (%3 mm)")
+            .arg(number(page.marginTop), number(page.marginBottom), number(height));
+    return {};
+}
+
+TextFit effectiveFit(const ReportObject &object)
+{
+    if (object.fit)
+        return *object.fit;
+    return object.canGrow || object.text.contains(u'[') ? TextFit::Grow : TextFit::Clip;
+}
+
+bool stretches(const ReportObject &object, const Band &band)
+{
+    if (object.stretch)
+        return *object.stretch;
+    if (object.kind == ObjectKind::Rectangle)
+        return object.y + object.height >= band.height - 0.01;
+    if (object.kind != ObjectKind::Text || (object.border.isEmpty() && !object.background.isValid()))
+        return false;
+    return object.y + object.height >= band.height - 0.01;
+}
+
+double bandExtent(const Band &band)
+{
+    double extent = band.height;
+    for (const ReportObject &o : band.objects)
+        extent = std::max(extent, o.y + std::max(0.0, o.height));
+    return extent;
 }
 
 QStringList splitExpressionList(const QString &text)

@@ -6,6 +6,7 @@ its output. Every message received is saved in --folder as NNN.eml (the bytes
 as received) and NNN.json (envelope, decoded headers, plain-text body and
 attachments in base64), the JSON written last so that its presence means the
 message is complete. With --user the server demands that login and password.
+Recipients whose mailbox is "inexistente" are refused with a 550 reply.
 Ends by itself after --lifetime seconds.
 """
 import argparse
@@ -23,6 +24,13 @@ class Saver:
     def __init__(self, folder):
         self.folder = folder
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # a mailbox that does not exist, as a real server refuses it
+        if address.startswith("inexistente@"):
+            return "550 5.1.1 <%s>: caixa postal inexistente" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1

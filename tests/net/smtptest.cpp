@@ -197,6 +197,21 @@ private Q_SLOTS:
         QCOMPARE(received().size(), before);
     }
 
+    // The server's refusal of a recipient is what the person reads, not the
+    // answer to the QUIT that follows it.
+    void refusedRecipientKeepsTheServersAnswer()
+    {
+        MailMessage m = message();
+        m.to = QStringList{QStringLiteral("inexistente@cliente.test")};
+        const qsizetype before = received().size();
+        const Result r = sendMail(settings(), m);
+        QCOMPARE(r.failure, Failure::Refused);
+        QVERIFY2(r.message.contains(QStringLiteral("550 5.1.1 <inexistente@cliente.test>: caixa postal inexistente")),
+                 qPrintable(r.message));
+        QVERIFY2(!r.message.contains(QStringLiteral("221")), qPrintable(r.message));
+        QCOMPARE(received().size(), before);
+    }
+
     void cancelledByProgress()
     {
         MailMessage m = message();

@@ -5,6 +5,7 @@
 #include "report/reportengine.h"
 #include "report/template.h"
 
+#include <QProcess>
 #include <QString>
 
 #include <memory>
@@ -71,6 +72,16 @@ inline const qv::report::DisplayItem *findText(const qv::report::Document &doc, 
         }
     }
     return nullptr;
+}
+
+// The text of a PDF as pdftotext extracts it; empty when it cannot.
+inline QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace qvtest

@@ -72,6 +72,8 @@ private Q_SLOTS:
         row("[isEmpty(d.E)] [isEmpty(' ')] [isEmpty(d.S)]", "Sim Sim Não");
         row("[isNumber(d.T)] [isNumber('1,2,3')] [isNumber('abc')] [isNumber(d.E)]", "Sim Não Não Não");
         row("[toNumber(d.T) * 2]", "25");
+        // a value that is not a number reads as empty instead of stopping the report
+        row("[isEmpty(toNumber('abc'))] [toNumber('abc')]x", "Sim x");
         row("[formatNumber(1234.5, '#,##0.00')]", "1.234,50");
         row("[formatNumber(1234567.891, '###0.00')]", "1234567,89");
         row("[formatNumber(0.5, '0.0')] [formatNumber(-2, '#,##0.00')] [formatNumber(-0.001, '0.00')]",
@@ -118,7 +120,32 @@ private Q_SLOTS:
         row("[1 / 0]", "divisão por zero");
         row("['a' - 1]", "valor não numérico: \"a\"");
         row("[d.S and true]", "valor lógico esperado, encontrado \"abc\"");
-        row("[toNumber('abc')]", "valor não numérico");
+        // overflow is refused like a division by zero, never printed as "inf"
+        row("[100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000 * 100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000]",
+            "fora do intervalo");
+    }
+
+    // Absurdly deep expressions end in a message naming the limit, never in a
+    // stack overflow: nested parentheses, a chain of "not", a long sum.
+    void nestingLimit_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("parênteses") << u'[' + QString(10000, u'(') + u'1' + QString(10000, u')') + u']';
+        QTest::newRow("not") << u'[' + QStringLiteral("not ").repeated(100000) + QStringLiteral("true]");
+        QTest::newRow("menos") << u'[' + QString(100000, u'-') + QStringLiteral("1]");
+        QTest::newRow("soma") << QStringLiteral("[1") + QStringLiteral(" + 1").repeated(100000) + u']';
+    }
+
+    void nestingLimit()
+    {
+        QFETCH(QString, expression);
+        try {
+            run(expression);
+            QFAIL("no error");
+        } catch (const ReportError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("limite é de 200 níveis")), qPrintable(e.message().left(200)));
+            QCOMPARE(e.line(), 4);
+        }
     }
 
     // Every fault names the file, the line of the object and what is wrong.

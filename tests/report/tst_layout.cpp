@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace qv::report;
 using qvtest::bandsOf;
 using qvtest::numbered;
@@ -411,6 +413,118 @@ private Q_SLOTS:
     {
         const QString xml = pageXml(QStringLiteral("<reportTitle height=\"5\" visible=\"TotalPages# &gt; 1\"/>"));
         QVERIFY_THROWS_EXCEPTION(ReportError, layout(xml, numbered(1)));
+    }
+
+    // One requisition per page: the footer of a page shows the patient and
+    // the row of that page, not those of the row that moved to the next page
+    // or of the next requisition.
+    void pageFooterShowsTheDataOfItsOwnPage()
+    {
+        const QString xml = pageXml(
+            QStringLiteral("<data dataSet=\"d\"><group condition=\"d.GRP\" startNewPage=\"true\"/>"
+                           "<row height=\"10\">%1</row></data><pageFooter height=\"10\">%2</pageFooter>")
+                .arg(text(QStringLiteral("[d.TXT]")), text(QStringLiteral("Rodapé [d.GRP] [d.TXT] [sum(d.ID)]"))),
+            kSmallPage);
+        const Document doc = layout(xml, numbered(15, 12));
+        QCOMPARE(doc.pageCount(), 3);
+        QVERIFY(doc.pageTexts(0).contains(QStringLiteral("Rodapé G1 Linha 9 45")));
+        QVERIFY(doc.pageTexts(1).contains(QStringLiteral("Rodapé G1 Linha 12 78")));
+        QVERIFY(doc.pageTexts(2).contains(QStringLiteral("Rodapé G2 Linha 15 120")));
+    }
+
+    // Group G1 fills page 1 exactly: its footer does not start page 2 alone,
+    // its last row goes along.
+    void groupFooterNeverAloneOnAPage()
+    {
+        const QString xml = pageXml(QStringLiteral("<data dataSet=\"d\"><group condition=\"d.GRP\">"
+                                                   "<header height=\"10\">%1</header><footer height=\"10\">%2</footer>"
+                                                   "</group><row height=\"10\">%3</row></data>")
+                                        .arg(text(QStringLiteral("Grupo [d.GRP]")), text(QStringLiteral("Fim [d.GRP]")),
+                                             text(QStringLiteral("[d.TXT]"))),
+                                    kSmallPage);
+        const Document doc = layout(xml, numbered(12, 9));
+        const int footer = pageOfText(doc, QStringLiteral("Fim G1"));
+        QCOMPARE(footer, 1);
+        QCOMPARE(pageOfText(doc, QStringLiteral("Linha 9")), 1);
+        QCOMPARE(doc.pageTexts(0).last(), QStringLiteral("Linha 8"));
+        QCOMPARE(doc.pageTexts(1).mid(0, 2), (QStringList{"Linha 9", "Fim G1"}));
+    }
+
+    // Each requisition numbers its own pages ("Página 1 de 2" of that
+    // patient), and starts a page of its own.
+    void pageNumbersRestartPerGroup()
+    {
+        const QString xml = pageXml(
+            QStringLiteral("<data dataSet=\"d\"><group condition=\"d.GRP\" restartPageNumbers=\"true\"/>"
+                           "<row height=\"10\">%1</row></data><pageFooter height=\"10\">%2</pageFooter>")
+                .arg(text(QStringLiteral("[d.TXT]")), text(QStringLiteral("[d.GRP] Página [Page#] de [TotalPages#]"))),
+            kSmallPage);
+        const Document doc = layout(xml, numbered(14, 12));
+        QCOMPARE(doc.pageCount(), 3);
+        const QStringList expected{"G1 Página 1 de 2", "G1 Página 2 de 2", "G2 Página 1 de 1"};
+        for (int p = 0; p < 3; ++p)
+            QVERIFY2(doc.pageTexts(p).contains(expected[p]), qPrintable(doc.pageTexts(p).join(u'|')));
+    }
+
+    // A signature block printed at the foot of the page's body, just above
+    // the page footer, however short the report.
+    void bandPrintedAtTheBottomOfThePage()
+    {
+        const QString xml = pageXml(QStringLiteral("<data dataSet=\"d\"><row height=\"10\">%1</row>"
+                                                   "<footer height=\"15\" printAtBottom=\"true\">%2</footer></data>"
+                                                   "<pageFooter height=\"10\">%3</pageFooter>")
+                                        .arg(text(QStringLiteral("[d.TXT]")), text(QStringLiteral("Assinatura")),
+                                             text(QStringLiteral("Rodapé"))),
+                                    kSmallPage);
+        const Document doc = layout(xml, numbered(2));
+        QCOMPARE(doc.pageCount(), 1);
+        const auto footer = bandsOf(doc, 0, BandKind::DataFooter);
+        QCOMPARE(footer.size(), size_t(1));
+        QVERIFY(std::fabs(footer[0].rect.bottom() - 90) < kEps);
+    }
+
+    // A template keeps its printer (a label printer) for the print dialog.
+    void templateKeepsItsPrinter()
+    {
+        const QString xml = pageXml(QString(), QStringLiteral("width=\"50\" height=\"25\" marginLeft=\"1\" marginTop=\"1\" "
+                                                              "marginRight=\"1\" marginBottom=\"1\" printer=\"Etiquetas\""));
+        const Template t = qvtest::templateOf(xml);
+        QCOMPARE(t.pages[0].printer, QStringLiteral("Etiquetas"));
+        QVERIFY(Template::fromXml(t.toXml(), QStringLiteral("t.fr3")).toXml().contains("printer=\"Etiquetas\""));
+        QCOMPARE(ReportEngine(t).layout().printer, QStringLiteral("Etiquetas"));
+    }
+
+    // Absurd numbers end in a message naming the limit, before anything big
+    // is allocated.
+    void layoutLimits_data()
+    {
+        QTest::addColumn<QString>("pageAttributes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("copies") << QStringLiteral("copies=\"100000000\"") << QStringLiteral("acima do limite de 1000");
+        QTest::newRow("copies times pages") << QStringLiteral("copies=\"900\"")
+                                            << QStringLiteral("passam do limite de 20000 páginas");
+        QTest::newRow("height") << QStringLiteral("heightExpression=\"0 - 5\"")
+                                << QStringLiteral("altura da página inválida");
+        QTest::newRow("width") << QStringLiteral("widthExpression=\"100000\"")
+                               << QStringLiteral("largura da página inválida");
+        QTest::newRow("margins") << QStringLiteral("widthExpression=\"15\"")
+                                 << QStringLiteral("não deixam espaço na largura");
+    }
+
+    void layoutLimits()
+    {
+        QFETCH(QString, pageAttributes);
+        QFETCH(QString, message);
+        const QString xml = pageXml(QStringLiteral("<data dataSet=\"d\"><row height=\"10\">%1</row></data>")
+                                        .arg(text(QStringLiteral("[d.TXT]"))),
+                                    QStringLiteral("width=\"100\" height=\"100\" ") + pageAttributes);
+        try {
+            layout(xml, numbered(300));
+            QFAIL("no error");
+        } catch (const ReportError &e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.text()));
+            QCOMPARE(e.line(), 2);
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 #include "report/render.h"
 #include "report/reporterror.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -17,6 +18,8 @@
 #include <cmath>
 
 using namespace qv::report;
+
+using qvtest::pdfText;
 
 namespace {
 
@@ -34,15 +37,6 @@ QString barWidths(const BarcodeResult &code)
         edge = bar.x() + bar.width();
     }
     return widths;
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 Document sampleDocument(const QString &logo)
@@ -107,6 +101,68 @@ private Q_SLOTS:
             QCOMPARE(e.line(), 4);
             QVERIFY2(e.message().contains(QStringLiteral("\"ação\"")), qPrintable(e.text()));
         }
+    }
+
+    // The bars keep a quiet zone of ten narrow modules inside the box on each
+    // side (a frame line next to the box does not touch them), and the text
+    // under a Code 39 shows what the bars encode: capitals.
+    void barcodeQuietZoneAndCode39Text()
+    {
+        const QString xml = qvtest::pageXml(
+            QStringLiteral("<summary height=\"15\"><barcode x=\"0\" y=\"0\" width=\"80\" height=\"15\" type=\"code39\" "
+                           "data=\"'abc-xyz'\"/></summary>"));
+        const Document doc = ReportEngine(qvtest::templateOf(xml)).layout();
+        QCOMPARE(doc.pageTexts(0), QStringList{QStringLiteral("ABC-XYZ")});
+        const BarcodeResult code = encodeBarcode(BarcodeType::Code39, QStringLiteral("ABC-XYZ"));
+        const double module = 80 / (code.modules + 20);
+        for (const DisplayItem &item : doc.pages[0].items) {
+            if (item.kind != DisplayItem::Kind::Bars)
+                continue;
+            QVERIFY(std::fabs(item.rect.left() - (10 + 10 * module)) < 1e-6);
+            QVERIFY(std::fabs(item.rect.right() - (10 + 80 - 10 * module)) < 1e-6);
+        }
+    }
+
+    // "fibrina" reads as plain letters from the PDF, no "ﬁ" ligature, so a
+    // search of the PDF finds the word.
+    void pdfTextHasNoLigatures()
+    {
+        const QString xml = qvtest::pageXml(QStringLiteral(
+            "<summary height=\"10\"><text x=\"0\" y=\"0\" width=\"150\" height=\"10\" text=\"fibrina fluido efluente\"/>"
+            "</summary>"));
+        const QString pdf = m_dir.filePath(QStringLiteral("ligaduras.pdf"));
+        writePdf(ReportEngine(qvtest::templateOf(xml)).layout(), pdf);
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("fibrina fluido efluente")), qPrintable(text));
+        for (QChar c : text)
+            QVERIFY(c.unicode() < 0xfb00 || c.unicode() > 0xfb06);
+    }
+
+    // A 3000 x 2000 logo printed 20 mm wide on every page is kept at 300 dpi of
+    // its printed size, once: the PDF stays small.
+    void picturesAreKeptAtTheirPrintedSize()
+    {
+        const QString logo = m_dir.filePath(QStringLiteral("grande.png"));
+        QImage img(3000, 2000, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (x ^ y) % 256));
+        QVERIFY(img.save(logo));
+        const QString xml = qvtest::pageXml(
+            QStringLiteral("<pageHeader height=\"15\"><picture x=\"0\" y=\"0\" width=\"20\" height=\"15\" file=\"'%1'\"/>"
+                           "</pageHeader><data dataSet=\"d\"><row height=\"100\"/></data>")
+                .arg(logo));
+        ReportEngine engine(qvtest::templateOf(xml));
+        engine.setDataSet(QStringLiteral("d"), qvtest::numbered(5));
+        const Document doc = engine.layout();
+        QVERIFY(doc.pageCount() >= 2);
+        for (const DocumentPage &page : doc.pages)
+            for (const DisplayItem &item : page.items)
+                if (item.kind == DisplayItem::Kind::Image)
+                    QVERIFY(item.image->width() <= 237 && item.image->height() <= 158);
+        const QString pdf = m_dir.filePath(QStringLiteral("logo.pdf"));
+        writePdf(doc, pdf);
+        QVERIFY2(QFileInfo(pdf).size() < 300 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
     }
 
     // The same painting routine on a raster device: a filled rectangle lands

@@ -141,6 +141,31 @@ private Q_SLOTS:
         QVERIFY(Template::load(path) == edited);
     }
 
+    // Comments of the template's authors survive a save from the designer,
+    // each before the element it stood before.
+    void savingKeepsComments()
+    {
+        const QByteArray xml = "<!-- cabeçalho do arquivo -->\n<report version=\"1\">\n"
+                               "<!-- variável do título -->\n<variable name=\"v\" value=\"'a'\"/>\n"
+                               "<page>\n<!-- só na primeira página -->\n<reportTitle height=\"10\">\n"
+                               "<!-- o nome do laboratório -->\n<text text=\"x\"/>\n<!-- fim do título -->\n"
+                               "</reportTitle>\n<data dataSet=\"d\">\n<!-- linha de exame -->\n<row height=\"5\"/>\n"
+                               "</data>\n</page>\n<!-- fim -->\n</report>\n";
+        const Template t = Template::fromXml(xml, QStringLiteral("c.fr3"));
+        const QByteArray saved = t.toXml();
+        for (const char *comment : {"cabeçalho do arquivo", "variável do título", "só na primeira página",
+                                    "o nome do laboratório", "fim do título", "linha de exame", "fim"})
+            QVERIFY2(saved.contains("<!-- " + QByteArray(comment) + " -->"), comment);
+        QVERIFY(saved.indexOf("cabeçalho do arquivo") < saved.indexOf("<report"));
+        QVERIFY(saved.indexOf("o nome do laboratório") < saved.indexOf("<text"));
+        QVERIFY(saved.indexOf("fim do título") > saved.indexOf("<text"));
+        QVERIFY(saved.indexOf("fim do título") < saved.indexOf("</reportTitle>"));
+        QVERIFY(saved.indexOf("linha de exame") < saved.indexOf("<row"));
+        QVERIFY(saved.indexOf("<!-- fim -->") > saved.indexOf("</page>"));
+        // and once more: saving what was read back changes nothing
+        QCOMPARE(Template::fromXml(saved, QStringLiteral("c.fr3")).toXml(), saved);
+    }
+
     void lookupIgnoresCaseOfTheFileName()
     {
         QTemporaryDir dir;
@@ -215,6 +240,31 @@ private Q_SLOTS:
             << QStringLiteral("os valores vão em atributos");
         QTest::newRow("repeated band") << head + QStringLiteral("<summary height=\"5\"/>\n<summary height=\"5\"/>") << 4
                                        << QStringLiteral("<summary> repetido");
+        // absurd sizes end in a message naming the limit
+        QTest::newRow("infinite height") << head + QStringLiteral("<summary height=\"inf\"/></page></report>") << 3
+                                         << QStringLiteral("valor inválido \"inf\" no atributo \"height\"");
+        QTest::newRow("nan width")
+            << head + QStringLiteral("<summary height=\"5\">\n<text width=\"nan\"/></summary></page></report>") << 4
+            << QStringLiteral("valor inválido \"nan\" no atributo \"width\"");
+        QTest::newRow("negative height")
+            << head + QStringLiteral("<summary height=\"5\">\n<text height=\"-3\"/></summary></page></report>") << 4
+            << QStringLiteral("um comprimento de 0 a 5000 mm");
+        QTest::newRow("huge band") << head + QStringLiteral("<summary height=\"1e9\"/></page></report>") << 3
+                                   << QStringLiteral("um comprimento de 0 a 5000 mm");
+        QTest::newRow("huge font")
+            << head + QStringLiteral("<summary height=\"5\">\n<text size=\"100000\"/></summary></page></report>") << 4
+            << QStringLiteral("no máximo 400 pontos");
+        QTest::newRow("margins wider than the page")
+            << QStringLiteral("<report version=\"1\">\n<page width=\"100\" marginLeft=\"60\" marginRight=\"50\"/></report>")
+            << 2 << QStringLiteral("não deixam espaço na largura da página (100 mm)");
+        QTest::newRow("margins taller than a landscape page")
+            << QStringLiteral("<report version=\"1\">\n<page orientation=\"landscape\" marginTop=\"150\" "
+                              "marginBottom=\"100\"/></report>")
+            << 2 << QStringLiteral("na altura da página (210 mm)");
+        QString deep = head;
+        for (int i = 0; i < 20; ++i)
+            deep += QStringLiteral("<data dataSet=\"d%1\" masterKey=\"a.X\" detailKey=\"b.X\">\n").arg(i);
+        QTest::newRow("data nested too deep") << deep << 19 << QStringLiteral("o limite é de 16 níveis");
     }
 
     void badTemplates()

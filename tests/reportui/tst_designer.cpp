@@ -9,19 +9,26 @@
 #include "ui/report/designerdata.h"
 #include "ui/report/designermodel.h"
 #include "ui/report/documentviewer.h"
+#include "ui/report/expressionbuilder.h"
 #include "ui/report/propertypanel.h"
 #include "ui/report/reportdesigner.h"
-#include "ui/report/sqldataset.h"
+#include "ui/report/templateproperties.h"
+#include "documents/sqldataset.h"
 
 #include <QAction>
+#include <QTimer>
+#include <QDialogButtonBox>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTreeWidget>
 
 using namespace qv::ui;
+namespace documents = qv::documents;
 using qv::report::Template;
 
 namespace {
@@ -45,6 +52,21 @@ class DesignerTest : public QObject {
     std::unique_ptr<ReportDesigner> designer(const QString &name = QStringLiteral("laudo.fr3"))
     {
         const QString path = qvtest::copySample(dir_.path(), name);
+        auto d = std::make_unique<ReportDesigner>(Template::load(path), path, nullptr);
+        d->show();
+        if (!QTest::qWaitForWindowExposed(d.get()))
+            return nullptr;
+        return d;
+    }
+
+    // A designer on a template written from `xml`.
+    std::unique_ptr<ReportDesigner> designerOn(const QString &name, const QByteArray &xml)
+    {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
+            return nullptr;
+        file.close();
         auto d = std::make_unique<ReportDesigner>(Template::load(path), path, nullptr);
         d->show();
         if (!QTest::qWaitForWindowExposed(d.get()))
@@ -220,7 +242,7 @@ private Q_SLOTS:
         qvtest::LabFixture lab;
         lab.setLab("TITULO1", QStringLiteral("LABORATÓRIO DE TESTE"));
         lab.setLab("CABECALHO", QStringLiteral("X"));
-        const auto row = queryDataSet(lab.db.db(), QStringLiteral("Select * from laborato"));
+        const auto row = documents::queryDataSet(lab.db.db(), QStringLiteral("Select * from laborato"));
         const Template t = Template::load(qvtest::sampleTemplatePath());
 
         const TemplateNeeds needs = templateNeeds(t);
@@ -260,6 +282,213 @@ private Q_SLOTS:
         auto d = std::make_unique<ReportDesigner>(t, dir_.filePath(QStringLiteral("caixa.fr3")), nullptr);
         d->tabs()->setCurrentIndex(1);
         QCOMPARE(d->preview()->pageCount(), 1);
+    }
+
+    // Without the XML tab: a band from the tool bar, a group by a field
+    // chosen in the field list, a field put in a band by a double click; an
+    // object dragged below its band makes the band taller; the group goes
+    // away with "Excluir". The saved file holds it all.
+    void structureWithoutXml()
+    {
+        auto owner = designerOn(QStringLiteral("estrutura.fr3"),
+                                "<report version=\"1\">\n<page>\n<data dataSet=\"d\">\n<row height=\"5\">\n"
+                                "<text name=\"A\" width=\"40\" height=\"5\" text=\"[d.A]\"/>\n"
+                                "<text name=\"B\" x=\"50\" width=\"40\" height=\"5\" text=\"[d.B]\"/>\n"
+                                "</row>\n</data>\n</page>\n</report>\n");
+        QVERIFY(owner);
+        ReportDesigner &d = *owner;
+        const QString path = d.model().path();
+        QVERIFY(d.width() <= 1366 && d.frameGeometry().height() <= 728);
+        qvtest::RecordingSink sink;
+
+        auto action = [&d](const char *name) { return d.findChild<QAction *>(QLatin1String(name)); };
+        auto fieldItem = [&d](const QString &name) -> QTreeWidgetItem * {
+            const auto found = d.fieldList()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            return found.isEmpty() ? nullptr : found.first();
+        };
+        ElementRef section;
+        section.page = 0;
+        section.sections = {0};
+
+        // a summary band
+        QVERIFY(action("bandaResumo"));
+        action("bandaResumo")->trigger();
+        QVERIFY(d.model().current().pages[0].summary.has_value());
+
+        // a group by the field B of the data section
+        d.select(section);
+        QVERIFY(fieldItem(QStringLiteral("B")));
+        d.fieldList()->setCurrentItem(fieldItem(QStringLiteral("B")));
+        action("inserirGrupo")->trigger();
+        const auto &groups = d.model().current().pages[0].data[0].groups;
+        QCOMPARE(groups.size(), size_t(1));
+        QCOMPARE(groups[0].condition, QStringLiteral("d.B"));
+        QVERIFY(groups[0].header.has_value());
+
+        // the field A in the summary, by a double click in the field list
+        ElementRef summary;
+        summary.page = 0;
+        summary.band = BandSlot::Summary;
+        d.select(summary);
+        QTreeWidgetItem *a = fieldItem(QStringLiteral("A"));
+        d.fieldList()->scrollToItem(a);
+        const QRect rect = d.fieldList()->visualItemRect(a);
+        QVERIFY(!rect.isEmpty());
+        QTest::mouseClick(d.fieldList()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(d.fieldList()->viewport(), Qt::LeftButton, {}, rect.center());
+        const auto &objects = d.model().current().pages[0].summary->objects;
+        QCOMPARE(objects.size(), size_t(1));
+        QCOMPARE(objects[0].text, QStringLiteral("[d.A]"));
+
+        // an object dragged below its band stays in it: the band grows
+        const ElementRef b = refOf(d.model().current(), QStringLiteral("B"));
+        Q_EMIT d.canvas()->geometryEdited(b, QRectF(50, 12, 40, 5));
+        QCOMPARE(d.model().current().pages[0].data[0].row.height, 17.0);
+
+        // "Excluir" on the group
+        ElementRef group = section;
+        group.group = 0;
+        d.select(group);
+        action("excluir")->trigger();
+        QVERIFY(d.model().current().pages[0].data[0].groups.empty());
+        d.undoAction()->trigger();
+        QCOMPARE(d.model().current().pages[0].data[0].groups.size(), size_t(1));
+
+        QCOMPARE(d.tabs()->currentIndex(), 0); // the XML tab was never used
+        QVERIFY(sink.messages.isEmpty());
+        QVERIFY(d.save());
+        const Template saved = Template::load(path);
+        QVERIFY(saved.pages[0].summary.has_value());
+        QCOMPARE(saved.pages[0].data[0].groups.at(0).condition, QStringLiteral("d.B"));
+        QCOMPARE(saved.pages[0].summary->objects.at(0).text, QStringLiteral("[d.A]"));
+    }
+
+    // How a text fits, whether a cell stretches, a footer at the foot of the
+    // page and page numbers per group are chosen in the property panel.
+    void fittingChosenInTheProperties()
+    {
+        Template t = Template::fromXml("<report version=\"1\"><page><data dataSet=\"d\">"
+                                       "<group condition=\"d.A\"><footer height=\"5\"/></group>"
+                                       "<row height=\"5\"><text text=\"[d.A]\"/></row></data></page></report>",
+                                       QStringLiteral("p.fr3"));
+        auto set = [&t](const ElementRef &ref, const QString &label, const QVariant &value) {
+            for (const TemplateProperty &p : templateProperties(t, ref))
+                if (p.label == label) {
+                    p.set(t, value);
+                    return p.get(t);
+                }
+            return QVariant();
+        };
+        ElementRef text;
+        text.page = 0;
+        text.sections = {0};
+        text.band = BandSlot::Row;
+        text.object = 0;
+        QCOMPARE(set(text, QStringLiteral("Texto que não cabe"), 2), QVariant(2));
+        QCOMPARE(t.pages[0].data[0].row.objects[0].fit, std::optional(qv::report::TextFit::Shrink));
+        QCOMPARE(set(text, QStringLiteral("Texto que não cabe"), 0), QVariant(0));
+        QVERIFY(!t.pages[0].data[0].row.objects[0].fit);
+        set(text, QStringLiteral("Esticar até a altura da linha"), 2);
+        QCOMPARE(t.pages[0].data[0].row.objects[0].stretch, std::optional(false));
+        ElementRef group = text;
+        group.band = BandSlot::None;
+        group.object = -1;
+        group.group = 0;
+        set(group, QStringLiteral("Numerar as páginas de cada grupo"), true);
+        QVERIFY(t.pages[0].data[0].groups[0].restartPageNumbers);
+        ElementRef footer = group;
+        footer.band = BandSlot::GroupFooter;
+        set(footer, QStringLiteral("Imprimir no pé da página"), true);
+        QVERIFY(t.pages[0].data[0].groups[0].footer->printAtBottom);
+        // and the choices survive a save
+        const Template back = Template::fromXml(t.toXml(), QStringLiteral("p.fr3"));
+        QVERIFY(back.pages[0].data[0].groups[0].footer->printAtBottom);
+        QCOMPARE(back.pages[0].data[0].row.objects[0].stretch, std::optional(false));
+    }
+
+    // Objects chosen with Ctrl+click line up by the last one clicked and
+    // take its size; copies are pasted into the selected band with names of
+    // their own.
+    void arrangeAndCopyPaste()
+    {
+        auto owner = designerOn(QStringLiteral("alinhar.fr3"),
+                                "<report version=\"1\"><page><data dataSet=\"d\"><row height=\"8\">"
+                                "<text name=\"A\" x=\"5\" y=\"0\" width=\"40\" height=\"5\" text=\"a\"/>"
+                                "<text name=\"B\" x=\"60\" y=\"2\" width=\"20\" height=\"3\" text=\"b\"/>"
+                                "</row></data></page></report>");
+        QVERIFY(owner);
+        ReportDesigner &d = *owner;
+        qvtest::RecordingSink sink;
+        const ElementRef a = refOf(d.model().current(), QStringLiteral("A"));
+        const ElementRef b = refOf(d.model().current(), QStringLiteral("B"));
+        auto object = [&d](const ElementRef &ref) { return *objectAt(d.model().current(), ref); };
+        auto pick = [&] {
+            d.select(a);
+            d.canvas()->addToSelection(b);
+        };
+        pick();
+        d.findChild<QAction *>(QStringLiteral("alinharTopo"))->trigger();
+        QCOMPARE(object(b).y, 0.0);
+        pick();
+        d.findChild<QAction *>(QStringLiteral("mesmaLargura"))->trigger();
+        QCOMPARE(object(b).width, 40.0);
+        pick();
+        d.findChild<QAction *>(QStringLiteral("alinharEsquerda"))->trigger();
+        QCOMPARE(object(b).x, 5.0);
+        QCOMPARE(d.model().undoStack()->count(), 3);
+
+        pick();
+        d.findChild<QAction *>(QStringLiteral("copiar"))->trigger();
+        ElementRef row = a.bandRef();
+        d.select(row);
+        d.findChild<QAction *>(QStringLiteral("colar"))->trigger();
+        const auto &objects = d.model().current().pages[0].data[0].row.objects;
+        QCOMPARE(objects.size(), size_t(4));
+        QStringList names;
+        for (const auto &o : objects)
+            names << o.name;
+        names.removeDuplicates();
+        QCOMPARE(names.size(), 4);
+        QCOMPARE(objects[2].x, 7.0);
+        QVERIFY(d.model().current().pages[0].data[0].row.height >= objects[2].y + objects[2].height);
+        QVERIFY(sink.messages.isEmpty());
+    }
+
+    // The expression builder: a field goes in at the cursor between
+    // brackets, a text that does not read cannot be accepted, "OK" sets it.
+    void expressionBuilder()
+    {
+        auto owner = designerOn(QStringLiteral("expressao.fr3"),
+                                "<report version=\"1\"><page><data dataSet=\"d\"><row height=\"5\">"
+                                "<text name=\"A\" width=\"40\" height=\"5\" text=\"[d.A]\"/>"
+                                "<text name=\"B\" x=\"50\" width=\"40\" height=\"5\" text=\"[d.B]\"/>"
+                                "</row></data></page></report>");
+        QVERIFY(owner);
+        ReportDesigner &d = *owner;
+        d.select(refOf(d.model().current(), QStringLiteral("A")));
+        bool seen = false;
+        QTimer::singleShot(0, &d, [&] {
+            auto *builder = qobject_cast<ExpressionBuilder *>(QApplication::activeModalWidget());
+            if (!builder)
+                return;
+            seen = true;
+            auto *ok = builder->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+            builder->editor()->setPlainText(QStringLiteral("Nome: [d.A"));
+            const bool refused = !ok->isEnabled() && !builder->problem().isEmpty();
+            builder->editor()->setPlainText(QStringLiteral("Nome: "));
+            builder->editor()->moveCursor(QTextCursor::End);
+            const auto found = builder->parts()->findItems(QStringLiteral("B"), Qt::MatchExactly | Qt::MatchRecursive);
+            if (refused && !found.isEmpty())
+                Q_EMIT builder->parts()->itemDoubleClicked(found.first(), 0);
+            if (ok->isEnabled())
+                builder->accept();
+            else
+                builder->reject();
+        });
+        d.findChild<QAction *>(QStringLiteral("construirExpressao"))->trigger();
+        QVERIFY(seen);
+        QCOMPARE(objectAt(d.model().current(), refOf(d.model().current(), QStringLiteral("A")))->text,
+                 QStringLiteral("Nome: [d.B]"));
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 using namespace qv::ui;
+namespace documents = qv::documents;
 
 namespace {
 
@@ -44,9 +45,9 @@ class PreviewMailTest : public QObject {
     QTemporaryDir mailbox_;
     LoopbackServer server_;
 
-    MailSettings settings(const QString &password) const
+    documents::MailSettings settings(const QString &password) const
     {
-        MailSettings m;
+        documents::MailSettings m;
         m.smtp.server = QStringLiteral("127.0.0.1");
         m.smtp.port = server_.port();
         m.smtp.login = kLogin;
@@ -136,7 +137,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, password);
         QFETCH(bool, serverDown);
-        MailSettings s = settings(password);
+        documents::MailSettings s = settings(password);
         if (serverDown)
             s.smtp.port = unusedPort();
         PreviewDialog dialog(qvtest::sampleDocument(1), resultOptions(), s);
@@ -161,7 +162,7 @@ private Q_SLOTS:
         const qv::data::SecretBox other(keys.filePath(QStringLiteral("outra.key")));
         const qv::data::SecretBox ours(keys.filePath(QStringLiteral("nossa.key")));
         const QString sealed = other.seal(kPassword);
-        MailSettings s = readMailSettings(laboratoRow({{QStringLiteral("EMAILSENHA"), sealed}}), ours);
+        documents::MailSettings s = documents::readMailSettings(laboratoRow({{QStringLiteral("EMAILSENHA"), sealed}}), ours);
         QVERIFY(!s.passwordProblem.isEmpty());
         QVERIFY(s.smtp.password.isEmpty());
         s.smtp.server = QStringLiteral("127.0.0.1");
@@ -209,14 +210,14 @@ private Q_SLOTS:
                                             {QStringLiteral("EMAILSENHA"), stored}});
         if (expectedPort < 0) {
             try {
-                readMailSettings(row, box);
+                documents::readMailSettings(row, box);
                 QFAIL("no conversion error");
-            } catch (const MailSettingsError &e) {
+            } catch (const documents::MailSettingsError &e) {
                 QVERIFY2(e.text().endsWith(QStringLiteral("não é um valor inteiro válido")), qPrintable(e.text()));
             }
             return;
         }
-        const MailSettings m = readMailSettings(row, box);
+        const documents::MailSettings m = documents::readMailSettings(row, box);
         QCOMPARE(m.smtp.server, QStringLiteral("smtp.lab.test"));
         QCOMPARE(m.smtp.port, expectedPort);
         QCOMPARE(int(m.smtp.timeout.count()), expectedTimeout);

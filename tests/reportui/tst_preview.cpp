@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 using namespace qv::ui;
+namespace documents = qv::documents;
 
 class ReportPreviewTest : public QObject {
     Q_OBJECT
@@ -198,7 +199,7 @@ private Q_SLOTS:
         options.allowExport = allowExport;
         if (to != u"-")
             options.mail = ReportMail{to, QStringLiteral("Resultado"), QStringLiteral("Segue."), QStringLiteral("R.pdf"), QString()};
-        PreviewDialog dialog(qvtest::sampleDocument(1), options, MailSettings{});
+        PreviewDialog dialog(qvtest::sampleDocument(1), options, documents::MailSettings{});
         QCOMPARE(dialog.mailAction() != nullptr, mailButton);
         QCOMPARE(dialog.printAction() != nullptr, allowPrint);
         QCOMPARE(dialog.pdfAction() != nullptr, allowExport);

@@ -396,6 +396,24 @@ void DesignerCanvas::select(const ElementRef &ref)
     m_selecting = blocked;
 }
 
+void DesignerCanvas::addToSelection(const ElementRef &ref)
+{
+    const bool blocked = m_selecting;
+    m_selecting = true;
+    if (QGraphicsItem *item = itemOf(ref))
+        item->setSelected(true);
+    m_selecting = blocked;
+}
+
+std::vector<ElementRef> DesignerCanvas::selectedObjects() const
+{
+    std::vector<ElementRef> refs;
+    for (const auto &[ref, item] : m_items)
+        if (item->isSelected() && item->type() == ObjectType)
+            refs.push_back(ref);
+    return refs;
+}
+
 QRectF DesignerCanvas::sceneRectOf(const ElementRef &ref) const
 {
     QGraphicsItem *item = itemOf(ref);

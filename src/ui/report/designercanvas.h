@@ -24,6 +24,10 @@ public:
     int page() const { return m_page; }
     // Selects the object or band (or nothing) without signalling.
     void select(const ElementRef &ref);
+    // Adds an object to the selection (as a Ctrl+click does), without signalling.
+    void addToSelection(const ElementRef &ref);
+    // The objects selected (several with Ctrl+click), in drawing order.
+    std::vector<ElementRef> selectedObjects() const;
     // Scale: 1 shows millimetres at their size on a 96 dpi screen.
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }

@@ -1,5 +1,6 @@
 #include "ui/report/previewdialog.h"
 
+#include "documents/delivery.h"
 #include "report/render.h"
 #include "report/reporterror.h"
 #include "ui/common/messages.h"
@@ -7,11 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -29,15 +28,6 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-QStringList recipients(const QString &to)
-{
-    QStringList list;
-    for (const QString &part : to.split(QRegularExpression(QStringLiteral("[;,]"))))
-        if (!part.trimmed().isEmpty())
-            list << part.trimmed();
-    return list;
-}
-
 QString withPdfSuffix(QString name)
 {
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
@@ -47,7 +37,7 @@ QString withPdfSuffix(QString name)
 
 } // namespace
 
-PreviewDialog::PreviewDialog(report::Document document, const PreviewOptions &options, std::optional<MailSettings> mail,
+PreviewDialog::PreviewDialog(report::Document document, const PreviewOptions &options, std::optional<documents::MailSettings> mail,
                              QWidget *parent)
     : QDialog(parent), m_options(options), m_mailSettings(std::move(mail))
 {
@@ -68,7 +58,7 @@ PreviewDialog::PreviewDialog(report::Document document, const PreviewOptions &op
     if (options.allowExport)
         m_pdf = addAction(QStringLiteral("salvarPdf"), QStringLiteral("Salvar PDF"),
                           QStringLiteral("Salvar o relatório como arquivo PDF"), [this] { savePdf(); });
-    if (options.mail && !recipients(options.mail->to).isEmpty() && m_mailSettings)
+    if (options.mail && !documents::recipients(options.mail->to).isEmpty() && m_mailSettings)
         m_mail = addAction(QStringLiteral("enviarEmail"), QStringLiteral("Enviar por e-mail"),
                            QStringLiteral("Enviar o relatório em PDF para %1").arg(options.mail->to),
                            [this] { sendMail(); });
@@ -107,6 +97,9 @@ void PreviewDialog::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
+    // the template's own printer (a label printer) comes first
+    if (!m_viewer->document().printer.isEmpty())
+        printer.setPrinterName(m_viewer->document().printer);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
     dialog.setMinMax(1, m_viewer->pageCount());
@@ -146,39 +139,17 @@ bool PreviewDialog::sendMail()
 {
     if (!m_options.mail || !m_mailSettings)
         return false;
-    const ReportMail &mail = *m_options.mail;
-    if (!m_mailSettings->passwordProblem.isEmpty()) {
-        showError(this, m_mailSettings->passwordProblem);
-        return false;
-    }
-    net::MailMessage message;
-    message.fromAddress = m_mailSettings->fromAddress;
-    message.fromName = mail.fromName;
-    message.to = recipients(mail.to);
-    message.subject = mail.subject;
-    message.body = mail.body;
     net::Result result;
     {
         BusyCursor busy;
-        QByteArray pdf;
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        try {
-            report::writePdf(m_viewer->document(), &buffer);
-        } catch (const report::ReportError &e) {
-            result = {net::Failure::LocalFile, e.text()};
-        }
-        if (result.ok()) {
-            const QString name = mail.attachmentName.isEmpty() ? QStringLiteral("Relatorio.pdf") : mail.attachmentName;
-            message.attachments << net::MailAttachment{name, pdf, QStringLiteral("application/pdf")};
-            result = net::sendMail(m_mailSettings->smtp, message);
-        }
+        result = documents::sendDocument(m_viewer->document(), *m_mailSettings, *m_options.mail);
     }
     if (!result.ok()) {
         showError(this, result.message);
         return false;
     }
-    inform(this, QStringLiteral("E-mail enviado para %1.").arg(message.to.join(QStringLiteral(", "))));
+    inform(this, QStringLiteral("E-mail enviado para %1.")
+                     .arg(documents::recipients(m_options.mail->to).join(QStringLiteral(", "))));
     return true;
 }
 

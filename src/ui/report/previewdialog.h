@@ -4,7 +4,7 @@
 // and, when the report has a recipient, e-mail the PDF at once through the
 // laboratory's SMTP server.
 #include "report/document.h"
-#include "ui/report/mailsettings.h"
+#include "documents/mailsettings.h"
 #include "ui/report/reportpreview.h"
 
 #include <QDialog>
@@ -24,7 +24,7 @@ class PreviewDialog : public QDialog {
 public:
     // `mail`: the laboratory's mail settings, needed when options.mail has a
     // recipient; without them no e-mail button is offered.
-    PreviewDialog(report::Document document, const PreviewOptions &options, std::optional<MailSettings> mail = {},
+    PreviewDialog(report::Document document, const PreviewOptions &options, std::optional<documents::MailSettings> mail = {},
                   QWidget *parent = nullptr);
 
     DocumentViewer *viewer() const { return m_viewer; }
@@ -46,7 +46,7 @@ private:
     QAction *addAction(const QString &name, const QString &text, const QString &tip, const std::function<void()> &slot);
 
     PreviewOptions m_options;
-    std::optional<MailSettings> m_mailSettings;
+    std::optional<documents::MailSettings> m_mailSettings;
     DocumentViewer *m_viewer = nullptr;
     QToolBar *m_toolBar = nullptr;
     QAction *m_print = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/report/designerdata.h"
 #include "ui/report/designermodel.h"
 #include "ui/report/documentviewer.h"
+#include "ui/report/expressionbuilder.h"
 #include "ui/report/propertypanel.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -23,9 +25,12 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qv::ui {
 
@@ -79,7 +84,8 @@ ReportDesigner::ReportDesigner(Template tpl, const QString &path, std::shared_pt
 {
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1200, 800);
+    // fits a 1366 x 768 screen with its task bar
+    resize(1200, 680);
 
     auto *layout = new QVBoxLayout(this);
     auto *toolHost = new QWidget(this);
@@ -90,6 +96,10 @@ ReportDesigner::ReportDesigner(Template tpl, const QString &path, std::shared_pt
     m_tree = new QTreeWidget(left);
     m_tree->setObjectName(QStringLiteral("estrutura"));
     m_tree->setHeaderLabel(QStringLiteral("Estrutura do modelo"));
+    m_fields = new QTreeWidget(left);
+    m_fields->setObjectName(QStringLiteral("campos"));
+    m_fields->setHeaderLabel(QStringLiteral("Campos (duplo clique insere)"));
+    connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { insertField(item); });
     m_properties = new PropertyPanel(left);
     m_properties->setCommit([this](const TemplateProperty &p, const QVariant &v) { return commitProperty(p, v); });
     left->setStretchFactor(1, 1);
@@ -197,8 +207,61 @@ void ReportDesigner::buildToolBar(QWidget *host)
             QStringLiteral("Inserir um objeto \"%1\" na banda selecionada").arg(caption),
             [this, kind = k.kind] { insertObject(kind); });
     }
-    add(QStringLiteral("excluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir o objeto selecionado"),
-        [this] { removeObject(); });
+    bar->addSeparator();
+    auto *bands = new QMenu(host);
+    struct BandChoice {
+        BandSlot slot;
+        const char *name;
+        const char *caption;
+    };
+    const BandChoice choices[] = {{BandSlot::PageHeader, "bandaCabecalhoPagina", "Cabeçalho de página"},
+                                  {BandSlot::ReportTitle, "bandaTitulo", "Título do relatório"},
+                                  {BandSlot::ColumnHeader, "bandaCabecalhoColunas", "Cabeçalho de colunas"},
+                                  {BandSlot::Summary, "bandaResumo", "Resumo"},
+                                  {BandSlot::PageFooter, "bandaRodapePagina", "Rodapé de página"},
+                                  {BandSlot::DataHeader, "bandaCabecalhoDados", "Cabeçalho dos dados selecionados"},
+                                  {BandSlot::DataFooter, "bandaRodapeDados", "Rodapé dos dados selecionados"},
+                                  {BandSlot::GroupHeader, "bandaCabecalhoGrupo", "Cabeçalho do grupo selecionado"},
+                                  {BandSlot::GroupFooter, "bandaRodapeGrupo", "Rodapé do grupo selecionado"}};
+    for (const BandChoice &c : choices) {
+        QAction *a = bands->addAction(QString::fromUtf8(c.caption));
+        a->setObjectName(QLatin1String(c.name));
+        connect(a, &QAction::triggered, this, [this, slot = c.slot] { addBand(slot); });
+    }
+    QAction *bandMenu = add(QStringLiteral("inserirBanda"), QStringLiteral("+ Banda"),
+                            QStringLiteral("Inserir uma banda na página ou nos dados selecionados"), [] {});
+    bandMenu->setMenu(bands);
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(bandMenu)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    add(QStringLiteral("inserirGrupo"), QStringLiteral("+ Grupo"),
+        QStringLiteral("Agrupar os dados selecionados pelo campo escolhido na lista de campos"), [this] { addGroup(); });
+    add(QStringLiteral("inserirDados"), QStringLiteral("+ Dados"),
+        QStringLiteral("Inserir uma seção de dados para o conjunto escolhido na lista de campos"),
+        [this] { addDataSection(); });
+    add(QStringLiteral("construirExpressao"), QStringLiteral("Expressão…"),
+        QStringLiteral("Montar o texto, os dados do código de barras ou o arquivo da imagem selecionada"),
+        [this] { buildExpression(); });
+    bar->addSeparator();
+    add(QStringLiteral("alinharEsquerda"), QStringLiteral("Alinhar à esquerda"),
+        QStringLiteral("Alinhar os objetos selecionados (Ctrl+clique) pela esquerda do objeto escolhido"),
+        [this] { arrange(Arrange::Left); });
+    add(QStringLiteral("alinharTopo"), QStringLiteral("Alinhar pelo topo"),
+        QStringLiteral("Alinhar os objetos selecionados pelo topo do objeto escolhido"), [this] { arrange(Arrange::Top); });
+    add(QStringLiteral("mesmaLargura"), QStringLiteral("Mesma largura"),
+        QStringLiteral("Dar aos objetos selecionados a largura do objeto escolhido"),
+        [this] { arrange(Arrange::SameWidth); });
+    add(QStringLiteral("mesmaAltura"), QStringLiteral("Mesma altura"),
+        QStringLiteral("Dar aos objetos selecionados a altura do objeto escolhido"),
+        [this] { arrange(Arrange::SameHeight); });
+    QAction *copy = add(QStringLiteral("copiar"), QStringLiteral("Copiar"), QStringLiteral("Copiar os objetos selecionados"),
+                        [this] { copyObjects(); });
+    copy->setShortcut(QKeySequence::Copy);
+    QAction *paste = add(QStringLiteral("colar"), QStringLiteral("Colar"),
+                         QStringLiteral("Colar os objetos copiados na banda selecionada"), [this] { pasteObjects(); });
+    paste->setShortcut(QKeySequence::Paste);
+    bar->addSeparator();
+    add(QStringLiteral("excluir"), QStringLiteral("Excluir"),
+        QStringLiteral("Excluir o objeto, a banda, o grupo ou a seção de dados selecionada"), [this] { removeObject(); });
     auto *del = new QShortcut(QKeySequence::Delete, m_canvas, nullptr, nullptr, Qt::WidgetShortcut);
     connect(del, &QShortcut::activated, this, &ReportDesigner::removeObject);
     bar->addSeparator();
@@ -270,6 +333,7 @@ void ReportDesigner::onModelChanged()
         m_pageBox->setVisible(t.pages.size() > 1);
     }
     rebuildTree();
+    rebuildFieldList();
     const int page = m_selection.page >= 0 ? m_selection.page : std::max(0, m_canvas->page());
     m_canvas->showTemplate(t, std::min(page, int(t.pages.size()) - 1));
     showSelection();
@@ -402,11 +466,16 @@ void ReportDesigner::moveObject(const ElementRef &ref, const QRectF &rect)
     const bool ok = m_model->edit(resized ? QStringLiteral("Redimensionar %1").arg(o->name)
                                           : QStringLiteral("Mover %1").arg(o->name),
                                   [&](Template &t) {
+                                      // kept inside its band: a taller object makes the band taller
                                       ReportObject *target = objectAt(t, ref);
-                                      target->x = rect.x();
-                                      target->y = rect.y();
-                                      target->width = rect.width();
+                                      Band *band = bandAt(t, ref);
+                                      const double width = std::min(rect.width(), t.pages[size_t(ref.page)].width);
+                                      target->width = width;
                                       target->height = rect.height();
+                                      target->x = std::max(0.0, rect.x());
+                                      target->y = std::max(0.0, rect.y());
+                                      if (target->kind != ObjectKind::Line || target->height >= 0)
+                                          band->height = std::max(band->height, target->y + target->height);
                                   },
                                   &error);
     if (!ok) {
@@ -436,16 +505,308 @@ void ReportDesigner::insertObject(ObjectKind kind)
 
 void ReportDesigner::removeObject()
 {
-    if (m_selection.kind() != ElementRef::Kind::Object) {
-        inform(this, QStringLiteral("Selecione um objeto para excluir."));
+    const ElementRef target = m_selection;
+    const ElementRef::Kind kind = target.kind();
+    if (kind == ElementRef::Kind::Band && target.band == BandSlot::Row) {
+        inform(this, QStringLiteral("A linha dos dados não pode ser excluída: exclua a seção de dados."));
         return;
     }
-    const ElementRef target = m_selection;
-    m_selection = target.bandRef();
-    m_model->edit(QStringLiteral("Excluir objeto"), [&](Template &t) {
-        Band *b = bandAt(t, target);
-        b->objects.erase(b->objects.begin() + target.object);
+    if (kind != ElementRef::Kind::Object && kind != ElementRef::Kind::Band && kind != ElementRef::Kind::Group
+        && kind != ElementRef::Kind::Section) {
+        inform(this, QStringLiteral("Selecione um objeto, uma banda, um grupo ou uma seção de dados para excluir."));
+        return;
+    }
+    ElementRef parent = target;
+    if (kind == ElementRef::Kind::Object)
+        parent.object = -1;
+    else if (kind == ElementRef::Kind::Band)
+        parent.band = BandSlot::None;
+    else if (kind == ElementRef::Kind::Group)
+        parent.group = -1;
+    else
+        parent.sections.pop_back();
+    m_selection = parent;
+    m_model->edit(QStringLiteral("Excluir"), [&](Template &t) {
+        switch (kind) {
+        case ElementRef::Kind::Object: {
+            Band *b = bandAt(t, target);
+            b->objects.erase(b->objects.begin() + target.object);
+            break;
+        }
+        case ElementRef::Kind::Band:
+            *bandSlotAt(t, target) = std::nullopt;
+            break;
+        case ElementRef::Kind::Group: {
+            DataSection *s = sectionAt(t, target);
+            s->groups.erase(s->groups.begin() + target.group);
+            break;
+        }
+        default: {
+            std::vector<DataSection> &list = parent.sections.empty() ? pageAt(t, target)->data : sectionAt(t, parent)->details;
+            list.erase(list.begin() + target.sections.back());
+            break;
+        }
+        }
     });
+}
+
+void ReportDesigner::arrange(Arrange how)
+{
+    const std::vector<ElementRef> refs = m_canvas->selectedObjects();
+    const ReportObject *model = objectAt(m_model->current(), m_selection);
+    if (refs.size() < 2 || !model) {
+        inform(this, QStringLiteral("Selecione dois ou mais objetos (Ctrl+clique); o último clicado é o modelo."));
+        return;
+    }
+    const ReportObject reference = *model;
+    m_model->edit(QStringLiteral("Alinhar objetos"), [&](Template &t) {
+        for (const ElementRef &ref : refs) {
+            ReportObject *o = objectAt(t, ref);
+            switch (how) {
+            case Arrange::Left:
+                o->x = reference.x;
+                break;
+            case Arrange::Top:
+                o->y = reference.y;
+                break;
+            case Arrange::SameWidth:
+                o->width = reference.width;
+                break;
+            case Arrange::SameHeight:
+                o->height = reference.height;
+                break;
+            }
+            Band *band = bandAt(t, ref);
+            band->height = std::max(band->height, o->y + std::max(0.0, o->height));
+        }
+    });
+    m_canvas->select(m_selection);
+    for (const ElementRef &ref : refs)
+        m_canvas->addToSelection(ref);
+}
+
+void ReportDesigner::buildExpression()
+{
+    const ReportObject *o = objectAt(m_model->current(), m_selection);
+    const bool text = o && o->kind == ObjectKind::Text;
+    if (!o || !(text || o->kind == ObjectKind::Barcode || o->kind == ObjectKind::Picture)) {
+        inform(this, QStringLiteral("Selecione um texto, um código de barras ou uma imagem."));
+        return;
+    }
+    const QString current = text ? o->text : o->kind == ObjectKind::Barcode ? o->data : o->file;
+    ExpressionBuilder builder(templateNeeds(m_model->current()), current, text, this);
+    if (builder.exec() != QDialog::Accepted || builder.text() == current)
+        return;
+    const ElementRef ref = m_selection;
+    const QString value = builder.text();
+    QString error;
+    if (!m_model->edit(QStringLiteral("Alterar expressão"),
+                       [&](Template &t) {
+                           ReportObject *target = objectAt(t, ref);
+                           (target->kind == ObjectKind::Text      ? target->text
+                            : target->kind == ObjectKind::Barcode ? target->data
+                                                                  : target->file) = value;
+                       },
+                       &error))
+        showError(this, error);
+}
+
+void ReportDesigner::copyObjects()
+{
+    std::vector<ElementRef> refs = m_canvas->selectedObjects();
+    if (refs.empty() && m_selection.kind() == ElementRef::Kind::Object)
+        refs.push_back(m_selection);
+    if (refs.empty()) {
+        inform(this, QStringLiteral("Selecione os objetos para copiar."));
+        return;
+    }
+    m_clipboard.clear();
+    for (const ElementRef &ref : refs)
+        m_clipboard.push_back(*objectAt(m_model->current(), ref));
+}
+
+// The copies go into the selected band, 2 mm to the right and below, with
+// names of their own; the band grows to hold them.
+void ReportDesigner::pasteObjects()
+{
+    ElementRef band = m_selection.bandRef();
+    if (band.kind() == ElementRef::Kind::Section)
+        band.band = BandSlot::Row;
+    if (m_clipboard.empty() || !bandAt(m_model->current(), band)) {
+        inform(this, QStringLiteral("Copie objetos e selecione a banda onde colá-los."));
+        return;
+    }
+    ElementRef last = band;
+    m_model->edit(QStringLiteral("Colar objetos"), [&](Template &t) {
+        for (ReportObject o : m_clipboard) {
+            Band *b = bandAt(t, band);
+            QString prefix = o.name;
+            while (!prefix.isEmpty() && prefix.back().isDigit())
+                prefix.chop(1);
+            o.name = unusedObjectName(t, prefix.isEmpty() ? QStringLiteral("Objeto") : prefix);
+            o.x += 2;
+            o.y += 2;
+            b->height = std::max(b->height, o.y + std::max(0.0, o.height));
+            b->objects.push_back(std::move(o));
+            last.object = int(b->objects.size()) - 1;
+        }
+    });
+    select(last);
+}
+
+// The data set (and field) chosen in the field list; empty when none.
+QString ReportDesigner::selectedDataSet(QString *field) const
+{
+    QTreeWidgetItem *item = m_fields->currentItem();
+    if (!item || item->data(0, Qt::UserRole).toString().isEmpty())
+        return {};
+    if (field)
+        *field = item->parent() ? item->text(0) : QString();
+    return item->data(0, Qt::UserRole).toString();
+}
+
+void ReportDesigner::rebuildFieldList()
+{
+    const TemplateNeeds needs = templateNeeds(m_model->current());
+    QString keptSet, keptField;
+    keptSet = selectedDataSet(&keptField);
+    const QSignalBlocker block(m_fields);
+    m_fields->clear();
+    for (auto it = needs.fields.cbegin(); it != needs.fields.cend(); ++it) {
+        auto *set = new QTreeWidgetItem(m_fields, {it.key()});
+        set->setData(0, Qt::UserRole, it.key());
+        for (const QString &f : it.value()) {
+            auto *field = new QTreeWidgetItem(set, {f});
+            field->setData(0, Qt::UserRole, it.key());
+            if (it.key() == keptSet && f == keptField)
+                m_fields->setCurrentItem(field);
+        }
+        if (it.key() == keptSet && keptField.isEmpty())
+            m_fields->setCurrentItem(set);
+    }
+    if (!needs.callerVariables.isEmpty()) {
+        auto *vars = new QTreeWidgetItem(m_fields, {QStringLiteral("Variáveis")});
+        for (const QString &v : needs.callerVariables)
+            new QTreeWidgetItem(vars, {v});
+    }
+    m_fields->expandAll();
+}
+
+// A text object showing the field (or variable) in the selected band, or in
+// the row of the selected data section.
+void ReportDesigner::insertField(QTreeWidgetItem *item)
+{
+    if (!item || !item->parent())
+        return;
+    const QString set = item->data(0, Qt::UserRole).toString();
+    const QString text = set.isEmpty() ? u'[' + item->text(0) + u']'
+                                       : QStringLiteral("[%1.%2]").arg(set, item->text(0));
+    ElementRef band = m_selection.bandRef();
+    if (band.kind() == ElementRef::Kind::Section)
+        band.band = BandSlot::Row;
+    if (!bandAt(m_model->current(), band)) {
+        inform(this, QStringLiteral("Selecione uma banda para inserir o campo."));
+        return;
+    }
+    ElementRef added = band;
+    m_model->edit(QStringLiteral("Inserir campo"), [&](Template &t) {
+        Band *b = bandAt(t, band);
+        ReportObject o = newObject(ObjectKind::Text, t);
+        o.name = unusedObjectName(t, item->text(0).isEmpty() ? QStringLiteral("Campo") : item->text(0));
+        o.text = text;
+        o.height = std::min(5.0, std::max(3.0, b->height));
+        b->height = std::max(b->height, o.height);
+        b->objects.push_back(std::move(o));
+        added.object = int(b->objects.size()) - 1;
+    });
+    select(added);
+}
+
+void ReportDesigner::addBand(BandSlot slot)
+{
+    ElementRef ref;
+    ref.page = std::max(0, m_selection.page >= 0 ? m_selection.page : m_canvas->page());
+    const bool ofSection = slot == BandSlot::DataHeader || slot == BandSlot::DataFooter;
+    const bool ofGroup = slot == BandSlot::GroupHeader || slot == BandSlot::GroupFooter;
+    if (ofSection || ofGroup) {
+        ref.sections = m_selection.sections;
+        ref.group = ofGroup ? m_selection.group : -1;
+        if (ref.sections.empty() || (ofGroup && ref.group < 0)) {
+            inform(this, ofGroup ? QStringLiteral("Selecione um grupo para inserir a banda.")
+                                 : QStringLiteral("Selecione uma seção de dados para inserir a banda."));
+            return;
+        }
+    }
+    ref.band = slot;
+    if (bandAt(m_model->current(), ref)) {
+        inform(this, QStringLiteral("Essa banda já existe."));
+        select(ref);
+        return;
+    }
+    ElementRef parent = ref;
+    parent.band = BandSlot::None;
+    if ((ofSection || ofGroup) && !exists(m_model->current(), parent))
+        return;
+    m_model->edit(QStringLiteral("Inserir banda"), [&](Template &t) {
+        Band b;
+        b.kind = bandKindOf(slot);
+        b.height = 6;
+        *bandSlotAt(t, ref) = std::move(b);
+    });
+    select(ref);
+}
+
+void ReportDesigner::addGroup()
+{
+    QString field;
+    const QString set = selectedDataSet(&field);
+    if (m_selection.sections.empty() || field.isEmpty()) {
+        inform(this, QStringLiteral("Selecione a seção de dados e, na lista de campos, o campo que forma os grupos."));
+        return;
+    }
+    ElementRef added;
+    added.page = m_selection.page;
+    added.sections = m_selection.sections;
+    m_model->edit(QStringLiteral("Inserir grupo"), [&](Template &t) {
+        DataSection *s = sectionAt(t, added);
+        Group g;
+        g.name = QStringLiteral("Grupo%1").arg(field);
+        g.condition = QStringLiteral("%1.%2").arg(set, field);
+        Band header;
+        header.kind = BandKind::GroupHeader;
+        header.height = 6;
+        ReportObject o = newObject(ObjectKind::Text, t);
+        o.name = unusedObjectName(t, field);
+        o.text = QStringLiteral("[%1]").arg(g.condition);
+        o.font.bold = true;
+        header.objects.push_back(std::move(o));
+        g.header = std::move(header);
+        s->groups.push_back(std::move(g));
+        added.group = int(s->groups.size()) - 1;
+    });
+    select(added);
+}
+
+void ReportDesigner::addDataSection()
+{
+    const QString set = selectedDataSet();
+    if (set.isEmpty()) {
+        inform(this, QStringLiteral("Escolha na lista de campos o conjunto de dados da nova seção."));
+        return;
+    }
+    ElementRef added;
+    added.page = std::max(0, m_selection.page >= 0 ? m_selection.page : m_canvas->page());
+    m_model->edit(QStringLiteral("Inserir dados"), [&](Template &t) {
+        PageTemplate *page = pageAt(t, added);
+        DataSection d;
+        d.name = set;
+        d.dataSet = set;
+        d.row.kind = BandKind::Row;
+        d.row.height = 5;
+        page->data.push_back(std::move(d));
+        added.sections = {int(page->data.size()) - 1};
+    });
+    select(added);
 }
 
 bool ReportDesigner::save()

@@ -1,9 +1,12 @@
 #pragma once
 // The report designer: the template's pages, data sections, groups, bands
 // and objects as a tree with a property editor; the page drawn with its
-// bands, where objects are dragged into place and sized by their handles;
-// a live preview on the laboratory's data; the template's XML, editable;
-// undo and redo of every change; "Gravar" writes the file back.
+// bands, where objects are dragged into place and sized by their handles
+// and kept inside their band; bands, groups and data sections added and
+// removed from the tool bar; a list of the data sets and fields the template
+// reads, a double click putting a field in the selected band; a live
+// preview on the laboratory's data; the template's XML, editable; undo and
+// redo of every change; "Gravar" writes the file back.
 #include "report/dataset.h"
 #include "report/template.h"
 #include "ui/report/templatepath.h"
@@ -19,6 +22,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace qv::ui {
 
@@ -40,6 +44,9 @@ public:
     DesignerModel &model() { return *m_model; }
     DesignerCanvas *canvas() const { return m_canvas; }
     QTreeWidget *tree() const { return m_tree; }
+    // Data sets (top level) and their fields, then "Variáveis" and the
+    // variables the printing screen gives.
+    QTreeWidget *fieldList() const { return m_fields; }
     PropertyPanel *properties() const { return m_properties; }
     DocumentViewer *preview() const { return m_preview; }
     QPlainTextEdit *xmlEditor() const { return m_xml; }
@@ -48,6 +55,11 @@ public:
     QAction *redoAction() const { return m_redo; }
 
     const ElementRef &selection() const { return m_selection; }
+    // Alinhar, mesmo tamanho, copiar and colar, as the tool bar does them.
+    void alignLeft() { arrange(Arrange::Left); }
+    void alignTop() { arrange(Arrange::Top); }
+    void sameWidth() { arrange(Arrange::SameWidth); }
+    void sameHeight() { arrange(Arrange::SameHeight); }
     void select(const ElementRef &ref);
 
     // "Gravar": writes the template to its file. False (the error shown) when
@@ -72,6 +84,20 @@ private:
     void showXml();
     void insertObject(report::ObjectKind kind);
     void removeObject();
+    void rebuildFieldList();
+    void insertField(QTreeWidgetItem *item);
+    void addBand(BandSlot slot);
+    void addGroup();
+    void addDataSection();
+    // Several objects selected (Ctrl+click): lined up by the selected one.
+    enum class Arrange { Left, Top, SameWidth, SameHeight };
+    void arrange(Arrange how);
+    void copyObjects();
+    // The expression builder on the selected object's text, bar code data or
+    // picture file.
+    void buildExpression();
+    void pasteObjects();
+    QString selectedDataSet(QString *field = nullptr) const;
     bool commitProperty(const TemplateProperty &property, const QVariant &value);
     void moveObject(const ElementRef &ref, const QRectF &rect);
     QString captionOf(const ElementRef &ref) const;
@@ -79,9 +105,11 @@ private:
     DesignerModel *m_model = nullptr;
     std::shared_ptr<const report::DataSet> m_laboratory;
     ElementRef m_selection;
+    std::vector<report::ReportObject> m_clipboard;
     std::vector<ElementRef> m_treeRefs;
 
     QTreeWidget *m_tree = nullptr;
+    QTreeWidget *m_fields = nullptr;
     PropertyPanel *m_properties = nullptr;
     QTabWidget *m_tabs = nullptr;
     DesignerCanvas *m_canvas = nullptr;

@@ -1,10 +1,11 @@
 #pragma once
-// Printing a report the way every screen does: the template is loaded from
-// the laboratory's reports folder (laborato.RELATORIOS followed by the file
-// name, found without regard to case), the caller binds its data sets and
-// variables, the pages are laid out and shown in the modal preview, from
-// which the person prints, saves a PDF or, when the caller gives an address,
-// e-mails the PDF through the laboratory's SMTP settings.
+// Printing a report the way every screen does: the document is made by the
+// documents library (documents/delivery.h: the template from the
+// laboratory's reports folder, laborato.RELATORIOS followed by the file name,
+// laid out over the caller's data sets and variables) and shown in the modal
+// preview, from which the person prints, saves a PDF or, when the caller
+// gives an address, e-mails the PDF through the laboratory's SMTP settings.
+#include "documents/delivery.h"
 #include "report/reportengine.h"
 
 #include <QString>
@@ -19,13 +20,7 @@ class AppContext;
 
 // The e-mail of a report: the preview's e-mail button is offered only when
 // a recipient is given.
-struct ReportMail {
-    QString to;
-    QString subject;
-    QString body;
-    QString attachmentName; // e.g. "Laudo.pdf"
-    QString fromName;       // the sender's name shown to the recipient; may be empty
-};
+using documents::ReportMail;
 
 // Result prints always give `mail` (with an empty `to` when the requisition
 // has no address): the laboratory's mail settings are read then, and an SMTP
@@ -39,7 +34,7 @@ struct PreviewOptions {
 };
 
 // Binds the caller's data sets and variables to the engine.
-using ReportBinder = std::function<void(report::ReportEngine &engine)>;
+using documents::ReportBinder;
 
 // Loads, binds, lays out and shows the preview modally. A missing template,
 // a template error or a database error is shown in the error box (naming the

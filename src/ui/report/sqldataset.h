@@ -1,15 +1,8 @@
 #pragma once
-// A report data set filled from a query: the rows are read once, forward
-// only, into memory. Memo columns come back as text.
-#include "data/sql.h"
-#include "report/dataset.h"
-
-#include <memory>
+// Report data sets from queries live in the documents library, below the
+// screens; screens that print keep reaching them by this name.
+#include "documents/sqldataset.h"
 
 namespace qv::ui {
-
-// Throws data::DbError.
-std::shared_ptr<report::MemoryDataSet> queryDataSet(const QSqlDatabase &db, const QString &sql,
-                                                    const data::Binds &binds = {});
-
+using documents::queryDataSet;
 } // namespace qv::ui

@@ -210,7 +210,7 @@ Group *groupAt(Template &t, const ElementRef &ref)
     return s && ref.group >= 0 && ref.group < int(s->groups.size()) ? &s->groups[size_t(ref.group)] : nullptr;
 }
 
-Band *bandAt(Template &t, const ElementRef &ref)
+std::optional<Band> *bandSlotAt(Template &t, const ElementRef &ref)
 {
     switch (ref.band) {
     case BandSlot::PageHeader:
@@ -221,33 +221,67 @@ Band *bandAt(Template &t, const ElementRef &ref)
         PageTemplate *p = pageAt(t, ref);
         if (!p || !ref.sections.empty())
             return nullptr;
-        return ref.band == BandSlot::PageHeader    ? present(p->pageHeader)
-               : ref.band == BandSlot::ReportTitle ? present(p->reportTitle)
-               : ref.band == BandSlot::ColumnHeader ? present(p->columnHeader)
-               : ref.band == BandSlot::Summary      ? present(p->summary)
-                                                    : present(p->pageFooter);
+        return ref.band == BandSlot::PageHeader    ? &p->pageHeader
+               : ref.band == BandSlot::ReportTitle ? &p->reportTitle
+               : ref.band == BandSlot::ColumnHeader ? &p->columnHeader
+               : ref.band == BandSlot::Summary      ? &p->summary
+                                                    : &p->pageFooter;
     }
     case BandSlot::DataHeader:
-    case BandSlot::Row:
     case BandSlot::DataFooter: {
         DataSection *s = sectionAt(t, ref);
         if (!s || ref.group >= 0)
             return nullptr;
-        return ref.band == BandSlot::DataHeader ? present(s->header)
-               : ref.band == BandSlot::Row      ? &s->row
-                                                : present(s->footer);
+        return ref.band == BandSlot::DataHeader ? &s->header : &s->footer;
     }
     case BandSlot::GroupHeader:
     case BandSlot::GroupFooter: {
         Group *g = groupAt(t, ref);
         if (!g)
             return nullptr;
-        return ref.band == BandSlot::GroupHeader ? present(g->header) : present(g->footer);
+        return ref.band == BandSlot::GroupHeader ? &g->header : &g->footer;
     }
+    case BandSlot::Row:
     case BandSlot::None:
         break;
     }
     return nullptr;
+}
+
+BandKind bandKindOf(BandSlot slot)
+{
+    switch (slot) {
+    case BandSlot::PageHeader:
+        return BandKind::PageHeader;
+    case BandSlot::ReportTitle:
+        return BandKind::ReportTitle;
+    case BandSlot::ColumnHeader:
+        return BandKind::ColumnHeader;
+    case BandSlot::Summary:
+        return BandKind::Summary;
+    case BandSlot::PageFooter:
+        return BandKind::PageFooter;
+    case BandSlot::DataHeader:
+        return BandKind::DataHeader;
+    case BandSlot::DataFooter:
+        return BandKind::DataFooter;
+    case BandSlot::GroupHeader:
+        return BandKind::GroupHeader;
+    case BandSlot::GroupFooter:
+        return BandKind::GroupFooter;
+    default:
+        return BandKind::Row;
+    }
+}
+
+Band *bandAt(Template &t, const ElementRef &ref)
+{
+    if (ref.band == BandSlot::Row) {
+        DataSection *s = sectionAt(t, ref);
+        return s && ref.group < 0 ? &s->row : nullptr;
+    }
+    std::optional<Band> *slot = bandSlotAt(t, ref);
+    return slot ? present(*slot) : nullptr;
 }
 
 ReportObject *objectAt(Template &t, const ElementRef &ref)

@@ -7,6 +7,7 @@
 #include "report/template.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace qv::ui {
@@ -46,6 +47,10 @@ report::DataSection *sectionAt(report::Template &t, const ElementRef &ref);
 report::Group *groupAt(report::Template &t, const ElementRef &ref);
 report::Band *bandAt(report::Template &t, const ElementRef &ref);
 report::ReportObject *objectAt(report::Template &t, const ElementRef &ref);
+// The place of an optional band (any slot but Row), filled or not; null when
+// its page, section or group is missing.
+std::optional<report::Band> *bandSlotAt(report::Template &t, const ElementRef &ref);
+report::BandKind bandKindOf(BandSlot slot);
 const report::PageTemplate *pageAt(const report::Template &t, const ElementRef &ref);
 const report::DataSection *sectionAt(const report::Template &t, const ElementRef &ref);
 const report::Group *groupAt(const report::Template &t, const ElementRef &ref);

@@ -1,5 +1,7 @@
 #include "ui/report/templateproperties.h"
 
+#include <algorithm>
+
 #include <QColor>
 
 namespace qv::ui {
@@ -46,6 +48,34 @@ public:
         p.set = [ref = m_ref, resolve = m_resolve, access](Template &t, const QVariant &v) {
             if (T *e = resolve(t, ref))
                 access(*e) = E(v.toInt());
+        };
+        m_out.push_back(std::move(p));
+    }
+
+    // An optional value: "Automático" (none) first, then the names given,
+    // in the order of `values`.
+    template <class V, class Access>
+    void optionalChoice(const QString &label, const QStringList &names, const std::vector<V> &values, Access access)
+    {
+        TemplateProperty p = base(label, Type::Choice);
+        p.choices = QStringList{QStringLiteral("Automático")} + names;
+        p.get = [ref = m_ref, resolve = m_resolve, access, values](const Template &t) -> QVariant {
+            T *e = resolve(const_cast<Template &>(t), ref);
+            if (!e)
+                return {};
+            const auto &v = access(*e);
+            const auto at = v ? std::find(values.begin(), values.end(), *v) : values.end();
+            return at == values.end() ? 0 : int(at - values.begin()) + 1;
+        };
+        p.set = [ref = m_ref, resolve = m_resolve, access, values](Template &t, const QVariant &v) {
+            T *e = resolve(t, ref);
+            if (!e)
+                return;
+            const int i = v.toInt();
+            if (i <= 0 || i > int(values.size()))
+                access(*e) = std::nullopt;
+            else
+                access(*e) = values[size_t(i - 1)];
         };
         m_out.push_back(std::move(p));
     }
@@ -108,6 +138,7 @@ void pageProperties(std::vector<TemplateProperty> &out, const ElementRef &ref)
     b.text(QStringLiteral("Largura (expressão)"), QV_FIELD(widthExpression));
     b.text(QStringLiteral("Altura (expressão)"), QV_FIELD(heightExpression));
     b.text(QStringLiteral("Cópias (expressão)"), QV_FIELD(copies));
+    b.text(QStringLiteral("Impressora"), QV_FIELD(printer));
 }
 
 void sectionProperties(std::vector<TemplateProperty> &out, const ElementRef &ref)
@@ -131,6 +162,7 @@ void groupProperties(std::vector<TemplateProperty> &out, const ElementRef &ref)
     b.text(QStringLiteral("Condição"), QV_FIELD(condition));
     b.flag(QStringLiteral("Manter junto"), QV_FIELD(keepTogether));
     b.flag(QStringLiteral("Nova página"), QV_FIELD(startNewPage));
+    b.flag(QStringLiteral("Numerar as páginas de cada grupo"), QV_FIELD(restartPageNumbers));
 }
 
 void bandProperties(std::vector<TemplateProperty> &out, const ElementRef &ref)
@@ -149,6 +181,8 @@ void bandProperties(std::vector<TemplateProperty> &out, const ElementRef &ref)
         b.flag(QStringLiteral("Manter junto com os detalhes"), QV_FIELD(keepTogether));
     if (slot == BandSlot::DataHeader || slot == BandSlot::GroupHeader)
         b.flag(QStringLiteral("Repetir em cada página"), QV_FIELD(repeatOnEveryPage));
+    if (slot == BandSlot::DataFooter || slot == BandSlot::GroupFooter || slot == BandSlot::Summary)
+        b.flag(QStringLiteral("Imprimir no pé da página"), QV_FIELD(printAtBottom));
 }
 
 void fontProperties(Builder<ReportObject> &b, bool underline)
@@ -186,6 +220,11 @@ void objectProperties(std::vector<TemplateProperty> &out, const ElementRef &ref,
         b.text(QStringLiteral("Formato"), QV_FIELD(format));
         b.text(QStringLiteral("Bordas (l, t, r, b)"), QV_FIELD(border));
         b.length(QStringLiteral("Espessura da borda"), QV_FIELD(borderWidth));
+        b.optionalChoice(QStringLiteral("Texto que não cabe"),
+                         {QStringLiteral("Crescer"), QStringLiteral("Reduzir a fonte"), QStringLiteral("Cortar com \u2026")},
+                         std::vector<TextFit>{TextFit::Grow, TextFit::Shrink, TextFit::Clip}, QV_FIELD(fit));
+        b.optionalChoice(QStringLiteral("Esticar até a altura da linha"), {QStringLiteral("Sim"), QStringLiteral("Não")},
+                         std::vector<bool>{true, false}, QV_FIELD(stretch));
         break;
     case ObjectKind::Picture:
         b.text(QStringLiteral("Arquivo (expressão)"), QV_FIELD(file));
@@ -208,6 +247,8 @@ void objectProperties(std::vector<TemplateProperty> &out, const ElementRef &ref,
         b.color(QStringLiteral("Cor"), QV_FIELD(color), false);
         b.length(QStringLiteral("Espessura"), QV_FIELD(lineWidth));
         b.color(QStringLiteral("Fundo"), QV_FIELD(background), true);
+        b.optionalChoice(QStringLiteral("Esticar até a altura da linha"), {QStringLiteral("Sim"), QStringLiteral("Não")},
+                         std::vector<bool>{true, false}, QV_FIELD(stretch));
         break;
     }
 }

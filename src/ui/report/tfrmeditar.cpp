@@ -5,7 +5,7 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/messages.h"
 #include "ui/report/reportdesigner.h"
-#include "ui/report/sqldataset.h"
+#include "documents/sqldataset.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -217,7 +217,7 @@ void TFrmEditar::edit()
     }
     std::shared_ptr<const report::DataSet> laboratory;
     try {
-        laboratory = queryDataSet(m_context.db(), QStringLiteral("Select * from laborato"));
+        laboratory = documents::queryDataSet(m_context.db(), QStringLiteral("Select * from laborato"));
     } catch (const data::DbError &) {
         // the preview then shows sample data in place of the laboratory's
     }

@@ -1,8 +1,8 @@
-#include "ui/report/sqldataset.h"
+#include "documents/sqldataset.h"
 
 #include <QSqlRecord>
 
-namespace qv::ui {
+namespace qv::documents {
 
 std::shared_ptr<report::MemoryDataSet> queryDataSet(const QSqlDatabase &db, const QString &sql, const data::Binds &binds)
 {
@@ -24,4 +24,4 @@ std::shared_ptr<report::MemoryDataSet> queryDataSet(const QSqlDatabase &db, cons
     return set;
 }
 
-} // namespace qv::ui
+} // namespace qv::documents

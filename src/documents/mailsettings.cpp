@@ -1,9 +1,9 @@
-#include "ui/report/mailsettings.h"
+#include "documents/mailsettings.h"
 
 #include "data/errors.h"
 #include "data/sql.h"
 
-namespace qv::ui {
+namespace qv::documents {
 
 namespace {
 
@@ -45,4 +45,4 @@ MailSettings readMailSettings(const QSqlRecord &laborato, const data::SecretBox 
     return m;
 }
 
-} // namespace qv::ui
+} // namespace qv::documents

@@ -9,7 +9,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace qv::ui {
+namespace qv::documents {
 
 struct MailSettings {
     net::SmtpSettings smtp; // the password revealed, never shown or logged
@@ -36,4 +36,4 @@ private:
 // is not a whole number throws MailSettingsError naming it.
 MailSettings readMailSettings(const QSqlRecord &laborato, const data::SecretBox &secrets = data::SecretBox());
 
-} // namespace qv::ui
+} // namespace qv::documents

@@ -1,0 +1,189 @@
+// quorvane-admin report: every shipped template laid out from JSON sample
+// data into a PDF, and the exit codes and messages for bad arguments, bad
+// templates and bad data files.
+#include "../report/fixture.h"
+#include "testregistry.h"
+
+#include "documents/jsondataset.h"
+#include "documents/reportcommand.h"
+#include "report/reporterror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using qvtest::pdfText;
+
+namespace {
+
+const QString kSamples = QStringLiteral(QV_SOURCE_DIR "/tests/reportui/samples/");
+const QString kReports = QStringLiteral(QV_REPORTS_DIR "/");
+
+struct Run {
+    int code = 0;
+    QString out;
+    QString err;
+};
+
+Run run(const QStringList &args)
+{
+    Run r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = qv::documents::runReportCommand(args, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+} // namespace
+
+class ReportCommandTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+
+private Q_SLOTS:
+    // Every template in reports/ renders with its sample data, and the PDF
+    // holds the data's texts, whole.
+    void everyShippedTemplate_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("expected");
+        auto data = [](const char *name, const char *file) {
+            return QStringList{QStringLiteral("--data"), QLatin1String(name) + u'=' + kSamples + QLatin1String(file)};
+        };
+        QTest::newRow("amostra.fr3") << data("labo", "amostra-labo.json") + data("req", "amostra-req.json")
+                                            + data("exames", "amostra-exames.json")
+                                            + data("resultados", "amostra-resultados.json")
+                                     << QStringList{"Presença de Ehrlichia canis", "REAGENTE 1/320 (título alto)",
+                                                    "milhões/mm³", "Responsável: ANA D'ÁVILA", "05/03/2024"};
+        QTest::newRow("frExames.fr3") << data("exames", "frexames-exames.json")
+                                      << QStringList{"Hematócrito", "HT / HEM * 10"};
+        QTest::newRow("frListaExames.fr3")
+            << data("protocolo", "frlistaexames-protocolo.json") + QStringList{"--var", "vconv=PET SAÚDE"}
+            << QStringList{"FIBRINOGÊNIO", "PET SAÚDE", "1.234,50"};
+        QTest::newRow("frLogs.fr3") << data("Logs", "frlogs-logs.json")
+                                    << QStringList{"Lançou os resultados do exame HEMOGRAMA", "06/03/2024", "09:40:12"};
+    }
+
+    void everyShippedTemplate()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, expected);
+        const QString pdf = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+        const Run r = run(QStringList{kReports + QString::fromLatin1(QTest::currentDataTag()), pdf} + args);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("gravada")), qPrintable(r.out));
+        const QString text = pdfText(pdf).simplified();
+        for (const QString &e : expected)
+            QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" | ") + text.left(400)));
+    }
+
+    // A template added to reports/ needs its case above.
+    void everyTemplateInTheFolderHasACase()
+    {
+        const QStringList shipped = QDir(kReports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
+        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3"}));
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing") << QStringList{} << QStringLiteral("informe o modelo");
+        QTest::newRow("no output") << QStringList{"a.fr3"} << QStringLiteral("informe o modelo");
+        QTest::newRow("three files") << QStringList{"a.fr3", "b.pdf", "c"} << QStringLiteral("informe o modelo");
+        QTest::newRow("data without value") << QStringList{"a.fr3", "b.pdf", "--data"} << QStringLiteral("falta NOME=VALOR");
+        QTest::newRow("data without name") << QStringList{"a.fr3", "b.pdf", "--data", "=x.json"}
+                                           << QStringLiteral("esperado NOME=VALOR");
+        QTest::newRow("same data twice") << QStringList{"a.fr3", "b.pdf", "--data", "d=x.json", "--data", "D=y.json"}
+                                         << QStringLiteral("informado duas vezes");
+        QTest::newRow("unknown option") << QStringList{"a.fr3", "b.pdf", "--database", "lab.fdb"}
+                                        << QStringLiteral("opção desconhecida: --database");
+    }
+
+    void badArguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run r = run(args);
+        QCOMPARE(r.code, 64);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
+    // A bad template or data file: exit 1 and a message naming the file and
+    // the line (or the row and column); no PDF is left behind.
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("tpl");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("message");
+        const QByteArray good = "<report version=\"1\">\n<page>\n<data dataSet=\"d\"><row height=\"5\">\n"
+                                "<text width=\"50\" height=\"5\" text=\"[d.A]\"/></row></data>\n</page>\n</report>\n";
+        const QByteArray json = R"({"columns": ["A"], "rows": [["x"]]})";
+        QTest::newRow("xml error") << QByteArray("<report version=\"1\">\n<page>\n</report>") << json
+                                   << QStringLiteral("modelo.fr3, linha 3: XML inválido");
+        QTest::newRow("unknown field") << QByteArray(good).replace("d.A", "d.B") << json
+                                       << QStringLiteral("modelo.fr3, linha 4: campo desconhecido \"B\"");
+        QTest::newRow("copies") << QByteArray(good).replace("<page>", "<page copies=\"100000000\">") << json
+                                << QStringLiteral("modelo.fr3, linha 2: número de cópias");
+        QTest::newRow("json syntax") << good << QByteArray("{\"columns\": [\"A\"],\n \"rows\": [[\"x\"]\n}")
+                                     << QStringLiteral("dados.json, linha 3: JSON inválido");
+        QTest::newRow("bad date") << good << QByteArray(R"({"columns": ["A"], "types": {"A": "date"}, "rows": [["5/3/24"]]})")
+                                  << QStringLiteral("dados.json: valor inválido na linha 1, coluna \"A\": esperado uma data");
+        QTest::newRow("short row") << good << QByteArray(R"({"columns": ["A", "B"], "rows": [["x"]]})")
+                                   << QStringLiteral("a linha 1 de \"rows\" deve ser uma lista de 2 valores");
+        QTest::newRow("unknown type") << good << QByteArray(R"({"columns": ["A"], "types": {"A": "money"}, "rows": []})")
+                                      << QStringLiteral("tipo \"money\"");
+        QTest::newRow("deep json") << good << QByteArray(100000, '[') << QStringLiteral("dados.json, linha 1: JSON inválido");
+    }
+
+    void badInput()
+    {
+        QFETCH(QByteArray, tpl);
+        QFETCH(QByteArray, json);
+        QFETCH(QString, message);
+        const QString output = m_dir.filePath(QStringLiteral("ruim.pdf"));
+        QFile::remove(output);
+        const Run r = run({write(QStringLiteral("modelo.fr3"), tpl), output, QStringLiteral("--data"),
+                           QStringLiteral("d=") + write(QStringLiteral("dados.json"), json)});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(output));
+    }
+
+    // Values of a data file arrive typed: numbers, dates, times, empty.
+    void jsonValuesAreTyped()
+    {
+        const auto set = qv::documents::jsonDataSet(
+            R"({"columns": ["N", "T", "D", "H", "DH", "X"],
+                "types": {"N": "number", "D": "date", "H": "time", "DH": "datetime"},
+                "rows": [["7,25", "texto", "2024-03-05", "14:30:00", "2024-03-05T14:30:00", null],
+                         [3, 12, null, null, null, true]]})",
+            QStringLiteral("v.json"));
+        QCOMPARE(set->rowCount(), 2);
+        QCOMPARE(set->value(0, 0), QVariant(7.25));
+        QCOMPARE(set->value(0, 1), QVariant(QStringLiteral("texto")));
+        QCOMPARE(set->value(0, 2), QVariant(QDate(2024, 3, 5)));
+        QCOMPARE(set->value(0, 3), QVariant(QTime(14, 30)));
+        QCOMPARE(set->value(0, 4), QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30))));
+        QVERIFY(set->value(0, 5).isNull());
+        QCOMPARE(set->value(1, 0).toDouble(), 3.0);
+        QCOMPARE(set->value(1, 1).toLongLong(), 12);
+        QCOMPARE(set->value(1, 5), QVariant(true));
+    }
+};
+
+QV_TEST(ReportCommandTest)
+#include "tst_reportcommand.moc"
