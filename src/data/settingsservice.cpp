@@ -164,4 +164,13 @@ void SettingsService::storeRegistrationCounter(const QString &typed) const
     exec(m_session.db(), QStringLiteral("update codigos set codlab = :vcodlab"), {{":vcodlab", value}});
 }
 
+QSqlRecord laboratoryRow(const QSqlDatabase &db)
+{
+    QSqlQuery q = exec(db, QStringLiteral("Select * from laborato"));
+    QSqlRecord row = q.record();
+    if (q.next())
+        row = q.record();
+    return row;
+}
+
 } // namespace qv::data

@@ -12,6 +12,7 @@
 #include "data/session.h"
 
 #include <QSet>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace qv::data {
@@ -34,6 +35,11 @@ struct LabSettings {
 
     QString text(const char *column) const;
 };
+
+// The settings row as every screen reads it (reports folder, logo, texts of
+// the prints): open to every user, as the main window holds it for all.
+// Empty when the row is missing. Throws DbError.
+QSqlRecord laboratoryRow(const QSqlDatabase &db);
 
 class SettingsService {
 public:

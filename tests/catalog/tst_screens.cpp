@@ -134,10 +134,9 @@ private Q_SLOTS:
         QCOMPARE(selectedValue(*list, "NOME"), QString("ALBUMINA"));
 
         // the first title click after opening sorts ascending, the next one descending
-        const QSqlRecord columns = static_cast<QSqlQueryModel *>(list->grid()->model())->record();
-        list->sortByColumn(columns.indexOf("NOME"));
+        list->sortByColumn(list->model()->column("NOME"));
         QCOMPARE(list->orderClause(), QString("nome asc"));
-        list->sortByColumn(columns.indexOf("C_EXAME"));
+        list->sortByColumn(list->model()->column("C_EXAME"));
         QCOMPARE(list->orderClause(), QString("c_exame desc"));
         QCOMPARE(list->value(0, "C_EXAME").toString(), QString("X1"));
     }

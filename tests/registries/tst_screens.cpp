@@ -186,7 +186,7 @@ private Q_SLOTS:
             t.run(QString("insert into exame (c_exame, nome) values (%1)").arg(row));
         QList<qv::data::Record> picks;
         int left = 0;
-        Picker picker(t.db(), pickers::exams(pickers::ExamCaller::Requisition),
+        Picker picker(pickers::exams(*t.session, pickers::ExamCaller::Requisition),
                       {[&](const qv::data::Record &row) { picks << row; }, [&] { ++left; }});
         picker.show();
         ListScreen *list = picker.list();
@@ -214,10 +214,10 @@ private Q_SLOTS:
 
     void leavingPicksNothing()
     {
-        Registries t;
+        Registries t({"CADASTRO", "ORCAMENTO"});
         t.run("insert into convenio (c_conv, nome) values ('001', 'PARTICULAR')");
         int picked = 0, left = 0;
-        Picker picker(t.db(), pickers::plans(), {[&](const qv::data::Record &) { ++picked; }, [&] { ++left; }});
+        Picker picker(pickers::plans(*t.session, qv::data::right::Cadastro), {[&](const qv::data::Record &) { ++picked; }, [&] { ++left; }});
         picker.show();
         QCOMPARE(picker.windowTitle(), QString("C O N V Ê N I O S"));
         picker.leave();
@@ -225,12 +225,24 @@ private Q_SLOTS:
         QCOMPARE(left, 1);
 
         // the budget's exam picker shows three columns, one row at a time
-        Picker budget(t.db(), pickers::exams(pickers::ExamCaller::Budget), {});
+        Picker budget(pickers::exams(*t.session, pickers::ExamCaller::Budget), {});
         int shown = 0;
         for (int c = 0; c < budget.list()->grid()->model()->columnCount(); ++c)
             shown += budget.list()->grid()->isColumnHidden(c) ? 0 : 1;
         QCOMPARE(shown, 3);
         QCOMPARE(budget.list()->grid()->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    // The list behind a picker is the service's: the caller's right is
+    // checked before anything is read.
+    void pickerNeedsTheCallersRight()
+    {
+        Registries t({"CADASTRO"});
+        QVERIFY_THROWS_EXCEPTION(qv::data::AccessDenied, Picker(pickers::exams(*t.session, pickers::ExamCaller::Budget), {}));
+        QVERIFY_THROWS_EXCEPTION(qv::data::AccessDenied,
+                                 Picker(pickers::veterinarians(*t.session, qv::data::right::Profissionais), {}));
+        Picker requisition(pickers::exams(*t.session, pickers::ExamCaller::Requisition), {});
+        QCOMPARE(requisition.list()->rowCount(), 0);
     }
 };
 QV_TEST(PickerTest)

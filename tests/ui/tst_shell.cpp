@@ -156,21 +156,24 @@ private Q_SLOTS:
         TempDatabase t;
         for (const char *name : {"JOANA", "ANA", "BRUNO", "ANTONIO"})
             data::exec(t.db(), "insert into medico (c_medi, nome) values (:vc, :vn)", {{":vc", QString(name).left(3)}, {":vn", name}});
-        ui::ListScreen list(t.db(), "Select * from medico", {{"C_MEDI", "Código"}, {"NOME", "Nome"}}, "NOME", "C_MEDI");
+        const auto source = [&] {
+            return std::make_unique<data::ListModel>(t.db(), data::ListSpec{"MEDICO", "C_MEDI", {"C_MEDI", "NOME"}, "NOME", {"NOME"}});
+        };
+        ui::ListScreen list(source, {{"C_MEDI", "Código"}, {"NOME", "Nome"}});
         list.show();
-        list.reload("nome");
+        list.reload();
         QVERIFY(list.searchPrefix("AN"));
         QCOMPARE(list.currentKey().toString(), QString("ANA"));
         QVERIFY(!list.searchPrefix("OANA")); // a middle of a name is not a prefix
         QTest::keyClicks(list.searchBox(), "br");
         QCOMPARE(list.currentKey().toString(), QString("BRU"));
 
-        const int nome = 1; // the query's column order: C_MEDI, NOME, ...
+        const int nome = list.model()->column("NOME");
         list.sortByColumn(nome);
         QCOMPARE(list.value(0, "NOME").toString(), QString("ANA"));
         list.sortByColumn(nome);
         QCOMPARE(list.value(0, "NOME").toString(), QString("JOANA"));
-        list.sortByColumn(0); // another column continues the alternation: ascending
+        list.sortByColumn(list.model()->column("C_MEDI")); // another column continues the alternation: ascending
         QCOMPARE(list.value(0, "C_MEDI").toString(), QString("ANA"));
 
         QSignalSpy open(&list, &ui::ListScreen::openRequested);

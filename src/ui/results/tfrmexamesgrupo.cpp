@@ -92,7 +92,7 @@ bool TFrmExamesGrupo::addExam(const QString &exam)
 void TFrmExamesGrupo::pickExam()
 {
     guarded(this, [&] {
-        Picker picker(m_context.db(), pickers::exams(pickers::ExamCaller::GroupEditor),
+        Picker picker(pickers::exams(m_context.session(), pickers::ExamCaller::GroupEditor),
                       {[this](const data::Record &row) { addExam(row.value(QStringLiteral("C_EXAME")).toString()); }, {}},
                       this);
         picker.exec();
