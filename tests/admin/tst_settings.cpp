@@ -195,7 +195,7 @@ private Q_SLOTS:
         RecordingSink sink;
         ui::TFrmconfig form(lab.context, nullptr, data::SecretBox(lab.keyPath()));
         QVERIFY(boxOf<QLineEdit>(form, "CODNET")->isReadOnly());
-        QCOMPARE(form.postsButton() != nullptr, ui::screens().has("TFrmPosto"));
+        QCOMPARE(form.postsButton() != nullptr, ui::screens().has(ui::Screen::TFrmPosto));
 
         auto *reports = boxOf<QComboBox>(form, "RELATORIOS");
         QCOMPARE(reports->count(), 5);
@@ -228,7 +228,7 @@ private Q_SLOTS:
     void postsButtonOpensThePostsScreen()
     {
         static int opened = 0;
-        ui::screens().add(QStringLiteral("TFrmPosto"), [](QWidget *, ui::AppContext &) { ++opened; });
+        ui::screens().add(ui::Screen::TFrmPosto, [](QWidget *, ui::AppContext &) { ++opened; });
         AdminLab lab;
         ui::TFrmconfig form(lab.context, nullptr, data::SecretBox(lab.keyPath()));
         QVERIFY(form.postsButton());

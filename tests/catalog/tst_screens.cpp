@@ -54,8 +54,8 @@ private Q_SLOTS:
     {
         ui::ScreenRegistry registry;
         ui::registerCatalogScreens(registry);
-        QVERIFY(registry.has("TFrmExamesVisual"));
-        QVERIFY(registry.has("TFrmExamesGrupoVisual"));
+        QVERIFY(registry.has(ui::Screen::TFrmExamesVisual));
+        QVERIFY(registry.has(ui::Screen::TFrmExamesGrupoVisual));
     }
 
     void newExamFollowsTheToolbarRuleAndValidates()

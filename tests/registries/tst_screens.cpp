@@ -161,13 +161,14 @@ private Q_SLOTS:
         QVERIFY(sink.messages.first().startsWith("O último código de convênio (\"X10\")"));
     }
 
-    void openedByNameOnlyWithTheRight()
+    void openedByKeyOnlyWithTheRight()
     {
         ScreenRegistry registry;
         registerRegistryScreens(registry);
-        for (const char *name : {"TFrmTabelas", "TFrmConvenioVisual", "TFrmMedicoVisual", "TFrmEmpresaVisual",
-                                 "TFrmEspecieVisual", "TFrmPosto", "TFrmMedico2", "TFrmConv2"})
-            QVERIFY2(registry.has(name), name);
+        using S = Screen;
+        for (S screen : {S::TFrmTabelas, S::TFrmConvenioVisual, S::TFrmMedicoVisual, S::TFrmEmpresaVisual,
+                         S::TFrmEspecieVisual, S::TFrmPosto, S::TFrmMedico2, S::TFrmConv2})
+            QVERIFY2(registry.has(screen), qPrintable(screenName(screen)));
         Registries t({"CADASTRO"});
         QVERIFY_THROWS_EXCEPTION(qv::data::AccessDenied, TFrmConvenioVisual(*t.session));
         QVERIFY_THROWS_EXCEPTION(qv::data::AccessDenied, TFrmEspecieVisual(*t.session));

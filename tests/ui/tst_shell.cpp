@@ -16,6 +16,7 @@
 #include "ui/common/recordtoolbar.h"
 #include "ui/common/scaling.h"
 #include "ui/common/screens.h"
+#include "ui/shell/menuentries.h"
 #include "ui/shell/shellscreens.h"
 #include "ui/shell/tfrmcaminhobanco.h"
 #include "ui/shell/tfrmfim.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -350,5 +352,33 @@ private Q_SLOTS:
     }
 };
 QV_TEST(PathDialogTest)
+
+class ScreenKeysTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each key names one form; every menu entry of a registered screen opens
+    // it, and the registry answers by key and by class name alike.
+    void keysNameOneScreenEach()
+    {
+        QSet<QString> names;
+        const int last = int(ui::Screen::MinimumStockReport);
+        for (int k = 0; k <= last; ++k) {
+            const QString name = ui::screenName(ui::Screen(k));
+            QVERIFY2(!name.isEmpty(), qPrintable(QString::number(k)));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
+        }
+        ui::ScreenRegistry registry;
+        int opened = 0;
+        registry.add(ui::Screen::TFrmSenhas, [&](QWidget *, ui::AppContext &) { ++opened; });
+        QVERIFY(registry.has(ui::Screen::TFrmSenhas));
+        QVERIFY(registry.has(u"TFrmSenhas"));
+        QVERIFY(!registry.has(u"TFrmSenha"));
+        QVERIFY(!registry.has(ui::Screen::TFrmLogs));
+        for (const ui::MenuEntry &e : ui::menuEntries())
+            QVERIFY(names.contains(ui::screenName(e.screen)));
+    }
+};
+QV_TEST(ScreenKeysTest)
 
 #include "tst_shell.moc"

@@ -26,7 +26,7 @@ namespace qv::ui {
 
 namespace {
 
-const QString kPostsScreen = QStringLiteral("TFrmPosto");
+constexpr Screen kPostsScreen = Screen::TFrmPosto;
 
 QLabel *preview(QWidget *parent)
 {
