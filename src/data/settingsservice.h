@@ -57,9 +57,13 @@ public:
     // "Gravar": writes the edited columns present in `edited` (a secret
     // column only when present: a new password; absent keeps the stored
     // one). Unless "Usar Logomarca" is checked ("X") in `edited` the logo
-    // path is emptied, and likewise the signature. Throws Refusal when a
-    // value does not fit its column.
+    // path is emptied, and likewise the signature. Throws Refusal (nothing
+    // written) when a value does not fit its column, or checkNumbers() refuses.
     void save(const LabSettings &edited) const;
+    // "Porta SMTP" and "Tempo Timeout" must be whole numbers, the label's
+    // "Largura", "Altura" and "Qte" numbers not below zero; empty is allowed.
+    // Throws Refusal naming the box.
+    static void checkNumbers(const LabSettings &edited);
     // A picture chosen with "Logomarca" or "Assinatura": its full path is
     // stored at once.
     void storePicture(Picture which, const QString &path) const;

@@ -223,6 +223,42 @@ private Q_SLOTS:
         QCOMPARE(stored(lab.db(), "ET_QUANT").toDouble(), 2.0);
     }
 
+    // Numbers that result printing and e-mail read later are checked when
+    // typed: a clear message naming the box, and nothing written.
+    void numbersAreRefusedWhenTyped_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::newRow("port text") << "SMTPPORTA" << "smtp" << "A \"Porta SMTP\" deve ser um número inteiro entre 1 e 65535 (por exemplo 587).";
+        QTest::newRow("port out of range") << "SMTPPORTA" << "70000" << "A \"Porta SMTP\" deve ser um número inteiro entre 1 e 65535 (por exemplo 587).";
+        QTest::newRow("port") << "SMTPPORTA" << "587" << "";
+        QTest::newRow("timeout text") << "TIMEOUT" << "30s" << "O \"Tempo Timeout\" deve ser um número inteiro de segundos (por exemplo 30).";
+        QTest::newRow("timeout empty") << "TIMEOUT" << "" << "";
+        QTest::newRow("negative width") << "ET_LAG" << "-10" << "A \"Largura\" da etiqueta deve ser um número de milímetros, zero ou maior.";
+        QTest::newRow("height text") << "ET_ALT" << "alta" << "A \"Altura\" da etiqueta deve ser um número de milímetros, zero ou maior.";
+        QTest::newRow("height with comma") << "ET_ALT" << "25,5" << "";
+        QTest::newRow("negative quantity") << "ET_QUANT" << "-1" << "A quantidade de etiquetas (\"Qte\") não pode ser negativa.";
+    }
+    void numbersAreRefusedWhenTyped()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        AdminLab lab;
+        const QVariant before = stored(lab.db(), column.toLatin1().constData());
+        RecordingSink sink;
+        ui::TFrmconfig form(lab.context, nullptr, data::SecretBox(lab.keyPath()));
+        boxOf<QLineEdit>(form, column.toLatin1().constData())->setText(typed);
+        QCOMPARE(form.save(), message.isEmpty());
+        if (message.isEmpty()) {
+            QVERIFY(sink.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(sink.messages, QStringList{message});
+        QCOMPARE(stored(lab.db(), column.toLatin1().constData()), before);
+    }
+
     // "Configurar Postos" is offered once the collection posts screen is
     // registered, and opens it.
     void postsButtonOpensThePostsScreen()

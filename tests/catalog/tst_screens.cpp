@@ -90,6 +90,34 @@ private Q_SLOTS:
         QCOMPARE(editor.currentKey().toString(), QString("GLI"));
     }
 
+    // A code already used is answered in Portuguese, in the exam editor and
+    // in the group panel alike, and nothing is written.
+    void duplicateCodesAreRefusedInPortuguese()
+    {
+        CatalogDb lab;
+        lab.exam("GLI", "GLICOSE");
+        data::catalog::GroupService(lab.session()).create("RENAL", "PERFIL RENAL");
+        RecordingSink sink;
+        const QString taken = "Já existe um registro com este código. Nada foi gravado: digite outro código.";
+        ui::TFrmExames editor(lab.context());
+        editor.start(QVariant(), true);
+        editor.codeBox()->setText("GLI");
+        editor.nameBox()->setText("OUTRA");
+        QVERIFY(!editor.save());
+        QCOMPARE(sink.messages.last(), taken);
+        QCOMPARE(lab.count("select count(*) from exame"), 1);
+
+        ui::TFrmExamesGrupoVisual groups(lab.context());
+        groups.showNewPanel();
+        groups.groupBox()->setText("RENAL");
+        groups.descriptionBox()->setText("OUTRO");
+        QVERIFY(!groups.saveNewGroup());
+        QCOMPARE(sink.messages.last(), taken);
+        QCOMPARE(lab.count("select count(*) from grupos"), 1);
+        for (const QString &m : sink.messages)
+            QVERIFY2(!m.contains("violation"), qPrintable(m));
+    }
+
     void deletingFromTheEditorAsksAndCloses_data()
     {
         QTest::addColumn<bool>("answer");

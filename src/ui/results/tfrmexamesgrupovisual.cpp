@@ -79,7 +79,6 @@ TFrmExamesGrupoVisual::TFrmExamesGrupoVisual(AppContext &context, QWidget *paren
     connect(panelClose, &QToolButton::clicked, this, &TFrmExamesGrupoVisual::hideNewPanel);
     connect(exit, &QToolButton::clicked, this, &QDialog::accept);
 
-    m_list->grid()->horizontalHeader()->setStretchLastSection(true);
     m_list->reload();
 }
 

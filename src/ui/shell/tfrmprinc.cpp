@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHash>
 #include <map>
 #include <QHBoxLayout>
@@ -83,6 +84,9 @@ TFrmPrinc::TFrmPrinc(AppContext &context, data::ConfigFile config, QWidget *pare
     : QMainWindow(parent), m_context(context), m_config(std::move(config))
 {
     setWindowTitle(QStringLiteral("Quorvane 2.0"));
+    // Every window's title is exactly its own: the platform would append the
+    // program's display name to each, cutting dialog titles short.
+    QGuiApplication::setApplicationDisplayName(QString());
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     resize(1366, 768);
     applyScaling(this);
