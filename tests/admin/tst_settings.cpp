@@ -8,6 +8,7 @@
 
 #include "data/settingsservice.h"
 #include "ui/admin/tfrmconfig.h"
+#include "ui/common/fitscreen.h"
 #include "ui/admin/tfrmrglab.h"
 #include "ui/common/screens.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -221,6 +223,21 @@ private Q_SLOTS:
         QVERIFY(!form.save());
         QCOMPARE(sink.messages.size(), 1);
         QCOMPARE(stored(lab.db(), "ET_QUANT").toDouble(), 2.0);
+    }
+
+    // The settings screen opens within the screen; its pages scroll.
+    void fitsTheScreen()
+    {
+        AdminLab lab;
+        ui::TFrmconfig form(lab.context, nullptr, data::SecretBox(lab.keyPath()));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QSize room = ui::roomOnScreen(&form);
+        QVERIFY2(form.height() <= room.height(), qPrintable(QString::number(form.height())));
+        QVERIFY(form.width() <= room.width());
+        auto *page = qobject_cast<QScrollArea *>(form.findChild<QTabWidget *>()->currentWidget());
+        QVERIFY(page);
+        QVERIFY(page->widget()->height() >= page->widget()->minimumSizeHint().height());
     }
 
     // Numbers that result printing and e-mail read later are checked when

@@ -274,6 +274,25 @@ private Q_SLOTS:
         QVERIFY(!(grid->model()->flags(grid->model()->index(0, grid->column("C_EXAME"))) & Qt::ItemIsEditable));
     }
 
+    // Platelet limits are shown as typed, never as "2E+05", in the grid and
+    // in its edit box, and go back unchanged.
+    void largeLimitsShowWithoutExponent()
+    {
+        CatalogDb lab;
+        lab.exam("PLQ", "PLAQUETAS");
+        data::catalog::LayoutService service(lab.session());
+        service.updateLine(service.appendLine("PLQ"), {{"TEXTO", "PLAQUETAS"}, {"LIM", 200000.0}, {"LSM", 500000.0}});
+        ui::TFrmlaudos screen(lab.context(), "PLQ");
+        ui::RecordGrid *grid = screen.grid();
+        QCOMPARE(grid->cellText(0, "LIM"), QString("200000"));
+        QCOMPARE(grid->cellText(0, "LSM"), QString("500000"));
+        const QModelIndex lim = grid->model()->index(0, grid->column("LIM"));
+        QCOMPARE(grid->model()->data(lim, Qt::EditRole).toString(), QString("200000"));
+        grid->setCellText(0, "TEXTO", "PLAQUETAS TOTAIS");
+        screen.saveRemark();
+        QCOMPARE(lab.count("select count(*) from define where lim = 200000 and lsm = 500000"), 1);
+    }
+
     void deletingALineAsks()
     {
         CatalogDb lab;
@@ -342,6 +361,8 @@ private Q_SLOTS:
         RecordingSink sink;
         sink.answers << true;
         ui::TFrmExamesGrupo editor(lab.context(), "RENAL");
+        // it opens on its members, not on "Excluir Exames"
+        QVERIFY(qobject_cast<QTableView *>(editor.focusWidget()));
         // "Incluir Exame": the exam picker; a pick adds the exam at once
         bool picked = false;
         QTimer::singleShot(0, [&] {

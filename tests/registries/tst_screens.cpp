@@ -6,6 +6,7 @@
 #include "registryfixture.h"
 #include "testregistry.h"
 
+#include "ui/common/fitscreen.h"
 #include "ui/common/picker.h"
 #include "ui/common/screens.h"
 #include "ui/registries/companyforms.h"
@@ -213,6 +214,23 @@ private Q_SLOTS:
         QCOMPARE(left, 0);
     }
 
+    // Enter in the search box picks the row the search moved to.
+    void enterInTheSearchBoxPicks()
+    {
+        Registries t;
+        t.run("insert into medico (c_medi, nome) values ('1', 'ANA')");
+        t.run("insert into medico (c_medi, nome) values ('2', 'BRUNO')");
+        QList<qv::data::Record> picks;
+        Picker picker(pickers::veterinarians(*t.session, qv::data::right::Cadastro),
+                      {[&](const qv::data::Record &row) { picks << row; }, {}});
+        picker.show();
+        QTest::keyClicks(picker.list()->searchBox(), "br");
+        QTest::keyClick(picker.list()->searchBox(), Qt::Key_Return);
+        QCOMPARE(picks.size(), 1);
+        QCOMPARE(picks.first().value("C_MEDI").toString(), QString("2"));
+        QVERIFY(!picker.isVisible());
+    }
+
     void leavingPicksNothing()
     {
         Registries t({"CADASTRO", "ORCAMENTO"});
@@ -251,6 +269,36 @@ QV_TEST(PickerTest)
 class RegistryEditorTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // "Novo convênio": the cursor in the plan's first box (not the contact's
+    // "Nome"); the long form fits the screen and scrolls; "Valor US" shows
+    // no thousands separator.
+    void newPlanFormFocusSizeAndNumbers()
+    {
+        Registries t;
+        TFrmConv editor(*t.session, TFrmConv::Mode::Register);
+        editor.startNewPlan();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QWidget *focused = editor.focusWidget();
+        QVERIFY(focused);
+        QVERIFY(!editor.contacts()->isAncestorOf(focused));
+        QVERIFY(editor.body()->isAncestorOf(focused));
+
+        const QSize room = roomOnScreen(&editor);
+        QVERIFY2(editor.height() <= room.height(), qPrintable(QString::number(editor.height())));
+        QVERIFY(editor.width() <= room.width());
+        QVERIFY(editor.bodyScroll()->widget()->height() >= editor.body()->minimumSizeHint().height());
+
+        t.run("insert into convenio (c_conv, nome, v_us) values ('007', 'GRANDE', 1234.5)");
+        struct Brazilian { // the program's locale, for this check only
+            QLocale before;
+            Brazilian() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+            ~Brazilian() { QLocale::setDefault(before); }
+        } brazilian;
+        editor.start(QString("007"));
+        QCOMPARE(editor.lineBox("V_US")->text(), QString("1234,50"));
+    }
+
     void planContactsBelongToASavedPlan()
     {
         Registries t;

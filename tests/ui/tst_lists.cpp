@@ -1,6 +1,6 @@
 // The shared list machinery: pages read in order, both ways, and the prefix
 // search answered by the database, checked against one plain query of the
-// same rows.
+// same rows; and the one way grids and boxes write numbers and dates.
 #include "dbfixture.h"
 #include "testregistry.h"
 
@@ -8,7 +8,9 @@
 #include "data/session.h"
 #include "data/sql.h"
 #include "ui/common/listscreen.h"
+#include "ui/common/numbers.h"
 
+#include <QDate>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -182,5 +184,54 @@ private:
     TempDatabase m_db;
 };
 QV_TEST(ListModelTest)
+
+class NumberFormatTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The program's locale while this class runs.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    void cleanupTestCase() { QLocale::setDefault(m_before); }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("thousands");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("platelets") << QVariant(200000.0) << -1 << false << "200000";
+        QTest::newRow("large") << QVariant(1.5e7) << -1 << false << "15000000";
+        QTest::newRow("small") << QVariant(0.0001) << -1 << false << "0,0001";
+        QTest::newRow("fraction") << QVariant(6.5) << -1 << false << "6,5";
+        QTest::newRow("integer column") << QVariant(qlonglong(300000)) << -1 << false << "300000";
+        QTest::newRow("###0.00") << QVariant(1234.5) << 2 << false << "1234,50";
+        QTest::newRow("#,##0.00") << QVariant(1234.5) << 2 << true << "1.234,50";
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::Double)) << 2 << false << "";
+        QTest::newRow("stored as text") << QVariant(QString("2E+05")) << -1 << false << "200000";
+        QTest::newRow("text") << QVariant(QString("NEGATIVO")) << 2 << false << "NEGATIVO";
+    }
+    void numbers()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, decimals);
+        QFETCH(bool, thousands);
+        QFETCH(QString, shown);
+        const QString text = ui::numberText(value, decimals, thousands ? ui::Grouping::Thousands : ui::Grouping::None);
+        QCOMPARE(text, shown);
+        if (!shown.isEmpty() && value.typeId() != QMetaType::QString) // what is shown reads back
+            QCOMPARE(ui::parseNumber(text).value(), value.toDouble());
+    }
+
+    void datesAndTimes()
+    {
+        QCOMPARE(ui::displayText(QDate(2024, 12, 12)), QString("12/12/2024"));
+        QCOMPARE(ui::displayText(QTime(8, 5, 3)), QString("08:05:03"));
+        QCOMPARE(ui::displayText(QVariant(500000.0)), QString("500000"));
+        QCOMPARE(ui::displayText(QVariant(QString("SRD"))), QString("SRD"));
+    }
+
+private:
+    QLocale m_before;
+};
+QV_TEST(NumberFormatTest)
 
 #include "tst_lists.moc"

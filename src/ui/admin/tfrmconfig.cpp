@@ -1,5 +1,6 @@
 #include "ui/admin/tfrmconfig.h"
 
+#include "ui/common/filedialogs.h"
 #include "ui/common/fitscreen.h"
 
 #include "data/schema.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -355,7 +355,7 @@ bool TFrmconfig::setPicture(data::Picture which, const QString &path)
 
 void TFrmconfig::choosePicture(data::Picture which)
 {
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = chooseFileToOpen(
         this, which == data::Picture::Logo ? QStringLiteral("Logomarca") : QStringLiteral("Assinatura"), QString(),
         QStringLiteral("All (*.gif *.jpg *.jpeg);;CompuServe GIF Image (*.gif);;JPEG Image File (*.jpg);;"
                        "JPEG Image File (*.jpeg)"));
