@@ -32,8 +32,11 @@ ListModel::ListModel(QSqlDatabase db, ListSpec spec, QObject *parent)
             m_fields << m_spec.searchColumn;
     }
     QStringList order;
-    for (const QString &c : m_spec.order)
+    for (const QString &c : m_spec.order) {
         order << checked(c);
+        if (!m_fields.contains(order.back())) // read too: a page starts after its last row
+            m_fields << order.back();
+    }
     m_spec.order = order;
     for (auto &[column, value] : m_spec.equal)
         column = m_store.hasColumn(column) ? column.toUpper() : checked(column);

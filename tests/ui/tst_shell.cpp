@@ -6,6 +6,8 @@
 #include "testregistry.h"
 
 #include "data/configfile.h"
+#include "data/demo/demo.h"
+#include "data/session.h"
 #include "data/passwords.h"
 #include "data/sql.h"
 #include "ui/common/appcontext.h"
@@ -244,7 +246,10 @@ private Q_SLOTS:
         addUser(t.db(), "ANA", "X", "N");
         RecordingSink sink;
         ui::AppContext context(t.database());
+        QGuiApplication::setApplicationDisplayName("QUORVANE - Versão 2");
         ui::TFrmPrinc main(context, data::ConfigFile(t.folder() + "/q.ini"));
+        // no program name is appended to the windows' titles
+        QVERIFY(QGuiApplication::applicationDisplayName().isEmpty());
         main.show();
         main.acceptLogin("ANA");
         QCOMPARE(main.userLabel()->text(), QString("Usuário logado - ANA"));
@@ -380,5 +385,36 @@ private Q_SLOTS:
     }
 };
 QV_TEST(ScreenKeysTest)
+
+class DemoUsersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The demo users open what the README promises them, and no more.
+    void rightsMatchTheReadme()
+    {
+        TempDatabase t;
+        data::demo::DemoOptions options;
+        options.requisitions = 1;
+        options.months = 1;
+        data::demo::writeDemo(t.db(), options);
+        const auto has = [&](const char *user, const char *right) {
+            data::Session session(t.db(), QString::fromLatin1(user));
+            session.refreshRights();
+            return session.has(right);
+        };
+        using namespace data::right;
+        // RECEPCAO: requisitions, budgets, cash, plans, veterinarians
+        for (const char *r : {Cadastro, Orcamento, Caixa, Convenio, Profissionais})
+            QVERIFY2(has("RECEPCAO", r), r);
+        for (const char *r : {Resultado, Exames, Mapas, Senhas, Configuracao, Logs})
+            QVERIFY2(!has("RECEPCAO", r), r);
+        // BANCADA: results, exams, work maps
+        for (const char *r : {Resultado, Exames, Mapas})
+            QVERIFY2(has("BANCADA", r), r);
+        for (const char *r : {Cadastro, Caixa, Convenio, Senhas, Configuracao})
+            QVERIFY2(!has("BANCADA", r), r);
+    }
+};
+QV_TEST(DemoUsersTest)
 
 #include "tst_shell.moc"
