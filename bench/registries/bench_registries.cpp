@@ -2,8 +2,8 @@
 //
 // Builds a temporary embedded database with 5,000 exams and 2,000 requesting
 // veterinarians (by default), then measures, offscreen:
-//   - opening the list over "Select * from exame" and over
-//     "Select * from medico" (ListScreen: query, all rows fetched, grid shown),
+//   - opening the list of exams and of veterinarians (ListScreen over a
+//     ListModel: the first page read, grid shown),
 //   - opening the exam picker and the exam list screen (TFrmExamesVisual),
 //   - one prefix search that lands near the end of each list.
 // The baseline, measured in the same run, is a plain QSqlQuery reading the
@@ -159,21 +159,25 @@ int main(int argc, char **argv)
 
         const std::vector<ui::ListColumn> examColumns = {{"C_EXAME", "CÓDIGO"}, {"NOME", "NOME"}, {"C_SECAO", "SEÇÃO"}};
         const std::vector<ui::ListColumn> vetColumns = {{"C_MEDI", "CÓDIGO"}, {"NOME", "NOME"}};
+        const ui::ListSource examSource = [&] {
+            return std::make_unique<data::ListModel>(db, data::ListSpec{"EXAME", "C_EXAME", {"C_EXAME", "NOME", "C_SECAO"}, "NOME", {"NOME"}});
+        };
+        const ui::ListSource vetSource = [&] {
+            return std::make_unique<data::ListModel>(db, data::ListSpec{"MEDICO", "C_MEDI", {"C_MEDI", "NOME"}, "NOME", {"NOME"}});
+        };
 
         const double examOpen = timed([&] {
-            ui::ListScreen list(db, QStringLiteral("Select * from exame"), examColumns, QStringLiteral("NOME"),
-                                QStringLiteral("C_EXAME"));
-            list.reload(QStringLiteral("nome"));
+            ui::ListScreen list(examSource, examColumns);
+            list.reload();
             show(list);
         });
         const double vetOpen = timed([&] {
-            ui::ListScreen list(db, QStringLiteral("Select * from medico"), vetColumns, QStringLiteral("NOME"),
-                                QStringLiteral("C_MEDI"));
-            list.reload(QStringLiteral("nome"));
+            ui::ListScreen list(vetSource, vetColumns);
+            list.reload();
             show(list);
         });
         const double pickerOpen = timed([&] {
-            ui::Picker picker(db, ui::pickers::exams(ui::pickers::ExamCaller::GroupEditor), {});
+            ui::Picker picker(ui::pickers::exams(context.session(), ui::pickers::ExamCaller::GroupEditor), {});
             show(picker);
         });
         const double screenOpen = timed([&] {
@@ -181,17 +185,15 @@ int main(int argc, char **argv)
             show(screen);
         });
 
-        ui::ListScreen examList(db, QStringLiteral("Select * from exame"), examColumns, QStringLiteral("NOME"),
-                                QStringLiteral("C_EXAME"));
-        examList.reload(QStringLiteral("nome"));
+        ui::ListScreen examList(examSource, examColumns);
+        examList.reload();
         show(examList);
         const double examSearch = timed([&] {
             examList.searchPrefix(QStringLiteral("A"));
             examList.searchPrefix(lastExam);
         }) / 2;
-        ui::ListScreen vetList(db, QStringLiteral("Select * from medico"), vetColumns, QStringLiteral("NOME"),
-                               QStringLiteral("C_MEDI"));
-        vetList.reload(QStringLiteral("nome"));
+        ui::ListScreen vetList(vetSource, vetColumns);
+        vetList.reload();
         show(vetList);
         const double vetSearch = timed([&] {
             vetList.searchPrefix(QStringLiteral("A"));

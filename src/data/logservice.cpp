@@ -100,4 +100,11 @@ int LogService::purge(const std::vector<LogRow> &listed) const
     return deleted;
 }
 
+std::unique_ptr<ListModel> LogService::rows(const LogPeriod &period) const
+{
+    ListSpec spec{"LOGS", "RID", {"DATA", "HORA", "USUARIO", "ATIVIDADE", "CODINT", "PACIENTE"}, {}, {"DATA", "HORA"}, false};
+    spec.range = ListSpec::Range{QStringLiteral("DATA"), period.from, period.to};
+    return openList(m_session, right::Logs, std::move(spec));
+}
+
 } // namespace qv::data

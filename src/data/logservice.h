@@ -3,6 +3,7 @@
 // the listing (newest first), the printing order (oldest first) and the
 // purge of a listed period. Rows are appended by activitylog.h. Every call
 // requires the current user's right "LOGS".
+#include "data/listmodel.h"
 #include "data/session.h"
 
 #include <QDate>
@@ -46,6 +47,9 @@ public:
 
     // The rows of the period, newest first (the grid).
     std::vector<LogRow> list(const LogPeriod &period) const;
+    // The grid: date, time, user, activity, requisition and animal of the
+    // period, newest first, read a page at a time.
+    std::unique_ptr<ListModel> rows(const LogPeriod &period) const;
     // The rows of the period, oldest first (the print).
     std::vector<LogRow> listOldestFirst(const LogPeriod &period) const;
     // Deletes exactly the rows given (as listed), all or none; rows appended

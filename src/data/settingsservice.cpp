@@ -4,6 +4,7 @@
 #include "data/sql.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QSqlRecord>
 
 #include <limits>
@@ -108,9 +109,43 @@ LabSettings SettingsService::load() const
     return s;
 }
 
+void SettingsService::checkNumbers(const LabSettings &edited)
+{
+    // Result printing and e-mail read these as numbers: text or a negative
+    // size would only fail later, far from where it was typed.
+    const auto filled = [&](const char *column) { return edited.text(column).trimmed(); };
+    const auto whole = [&](const char *column, qint64 low, qint64 high, const QString &message) {
+        const QString t = filled(column);
+        if (!edited.values.contains(QLatin1String(column)) || t.isEmpty())
+            return;
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (!ok || v < low || v > high)
+            throw Refusal(message);
+    };
+    whole("SMTPPORTA", 1, 65535, QStringLiteral("A \"Porta SMTP\" deve ser um número inteiro entre 1 e 65535 (por exemplo 587)."));
+    whole("TIMEOUT", 0, 99999, QStringLiteral("O \"Tempo Timeout\" deve ser um número inteiro de segundos (por exemplo 30)."));
+    for (const auto &[column, caption] : {std::pair{"ET_LAG", "Largura"}, std::pair{"ET_ALT", "Altura"}}) {
+        const QString t = filled(column);
+        if (!edited.values.contains(QLatin1String(column)) || t.isEmpty())
+            continue;
+        bool ok = false;
+        double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(t, &ok);
+        if (!ok)
+            v = QLocale::c().toDouble(t, &ok);
+        if (!ok || v < 0)
+            throw Refusal(QStringLiteral("A \"%1\" da etiqueta deve ser um número de milímetros, zero ou maior.")
+                              .arg(QLatin1String(caption)));
+    }
+    const QVariant quantity = edited.values.value(QStringLiteral("ET_QUANT"));
+    if (!quantity.isNull() && quantity.toDouble() < 0)
+        throw Refusal(QStringLiteral("A quantidade de etiquetas (\"Qte\") não pode ser negativa."));
+}
+
 void SettingsService::save(const LabSettings &edited) const
 {
     m_session.require(right::Configuracao);
+    checkNumbers(edited);
     Record row; // column -> value to store
     for (const QString &column : editedColumns()) {
         if (!edited.values.contains(column))
@@ -162,6 +197,15 @@ void SettingsService::storeRegistrationCounter(const QString &typed) const
     if (!ok || value < 0 || value > std::numeric_limits<qint32>::max())
         throw Refusal(QStringLiteral("Não posso gravar um registro incompleto!"));
     exec(m_session.db(), QStringLiteral("update codigos set codlab = :vcodlab"), {{":vcodlab", value}});
+}
+
+QSqlRecord laboratoryRow(const QSqlDatabase &db)
+{
+    QSqlQuery q = exec(db, QStringLiteral("Select * from laborato"));
+    QSqlRecord row = q.record();
+    if (q.next())
+        row = q.record();
+    return row;
 }
 
 } // namespace qv::data

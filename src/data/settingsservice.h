@@ -12,6 +12,7 @@
 #include "data/session.h"
 
 #include <QSet>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace qv::data {
@@ -35,6 +36,11 @@ struct LabSettings {
     QString text(const char *column) const;
 };
 
+// The settings row as every screen reads it (reports folder, logo, texts of
+// the prints): open to every user, as the main window holds it for all.
+// Empty when the row is missing. Throws DbError.
+QSqlRecord laboratoryRow(const QSqlDatabase &db);
+
 class SettingsService {
 public:
     // The columns the form edits, and those of them that are secrets.
@@ -51,9 +57,13 @@ public:
     // "Gravar": writes the edited columns present in `edited` (a secret
     // column only when present: a new password; absent keeps the stored
     // one). Unless "Usar Logomarca" is checked ("X") in `edited` the logo
-    // path is emptied, and likewise the signature. Throws Refusal when a
-    // value does not fit its column.
+    // path is emptied, and likewise the signature. Throws Refusal (nothing
+    // written) when a value does not fit its column, or checkNumbers() refuses.
     void save(const LabSettings &edited) const;
+    // "Porta SMTP" and "Tempo Timeout" must be whole numbers, the label's
+    // "Largura", "Altura" and "Qte" numbers not below zero; empty is allowed.
+    // Throws Refusal naming the box.
+    static void checkNumbers(const LabSettings &edited);
     // A picture chosen with "Logomarca" or "Assinatura": its full path is
     // stored at once.
     void storePicture(Picture which, const QString &path) const;

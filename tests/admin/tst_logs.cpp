@@ -8,12 +8,13 @@
 #include "data/logservice.h"
 #include "report/reportengine.h"
 #include "ui/admin/tfrmlogs.h"
+#include "ui/common/numbers.h"
 #include "ui/common/datebox.h"
 #include "ui/report/previewdialog.h"
 #include "ui/report/documentviewer.h"
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +24,17 @@ using qvtest::AdminLab;
 using qvtest::RecordingSink;
 
 namespace {
+
+int shownRows(const ui::TFrmLogs &form)
+{
+    return form.grid()->model() ? form.grid()->model()->rowCount() : 0;
+}
+
+// A cell as the grid shows it.
+QString shownCell(const ui::TFrmLogs &form, int row, int column)
+{
+    return ui::displayText(form.grid()->model()->index(row, column).data());
+}
 
 const QDate kDay(2024, 3, 10);
 
@@ -171,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(sink.messages, QStringList(3, message));
         QCOMPARE(int(sink.kinds.front()), kind);
         QVERIFY(sink.questions.isEmpty());
-        QCOMPARE(form.grid()->rowCount(), 0);
+        QCOMPARE(shownRows(form), 0);
         QCOMPARE(storedAnimals(lab.db()).size(), 5);
     }
 
@@ -185,10 +197,10 @@ private Q_SLOTS:
         QTest::keyClicks(form.endBox(), "11032024");
 
         QTest::mouseClick(form.verifyButton(), Qt::LeftButton);
-        QCOMPARE(form.grid()->rowCount(), 3);
-        QCOMPARE(form.grid()->item(0, 0)->text(), typed(kDay.addDays(1)));
-        QCOMPARE(form.grid()->item(0, 1)->text(), QString("23:59:59"));
-        QCOMPARE(form.grid()->item(0, 5)->text(), QString("FIM"));
+        QCOMPARE(shownRows(form), 3);
+        QCOMPARE(shownCell(form, 0, 0), typed(kDay.addDays(1)));
+        QCOMPARE(shownCell(form, 0, 1), QString("23:59:59"));
+        QCOMPARE(shownCell(form, 0, 5), QString("FIM"));
 
         sink.answers = {false};
         form.purgeButton()->click();
@@ -198,7 +210,7 @@ private Q_SLOTS:
         sink.answers = {true};
         form.purgeButton()->click();
         QCOMPARE(storedAnimals(lab.db()), (QStringList{"ANTES", "DEPOIS"}));
-        QCOMPARE(form.grid()->rowCount(), 0);
+        QCOMPARE(shownRows(form), 0);
         QVERIFY(sink.messages.isEmpty());
     }
 

@@ -8,6 +8,7 @@
 
 #include "data/settingsservice.h"
 #include "ui/admin/tfrmconfig.h"
+#include "ui/common/fitscreen.h"
 #include "ui/admin/tfrmrglab.h"
 #include "ui/common/screens.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -195,7 +197,7 @@ private Q_SLOTS:
         RecordingSink sink;
         ui::TFrmconfig form(lab.context, nullptr, data::SecretBox(lab.keyPath()));
         QVERIFY(boxOf<QLineEdit>(form, "CODNET")->isReadOnly());
-        QCOMPARE(form.postsButton() != nullptr, ui::screens().has("TFrmPosto"));
+        QCOMPARE(form.postsButton() != nullptr, ui::screens().has(ui::Screen::TFrmPosto));
 
         auto *reports = boxOf<QComboBox>(form, "RELATORIOS");
         QCOMPARE(reports->count(), 5);
@@ -223,12 +225,63 @@ private Q_SLOTS:
         QCOMPARE(stored(lab.db(), "ET_QUANT").toDouble(), 2.0);
     }
 
+    // The settings screen opens within the screen; its pages scroll.
+    void fitsTheScreen()
+    {
+        AdminLab lab;
+        ui::TFrmconfig form(lab.context, nullptr, data::SecretBox(lab.keyPath()));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QSize room = ui::roomOnScreen(&form);
+        QVERIFY2(form.height() <= room.height(), qPrintable(QString::number(form.height())));
+        QVERIFY(form.width() <= room.width());
+        auto *page = qobject_cast<QScrollArea *>(form.findChild<QTabWidget *>()->currentWidget());
+        QVERIFY(page);
+        QVERIFY(page->widget()->height() >= page->widget()->minimumSizeHint().height());
+    }
+
+    // Numbers that result printing and e-mail read later are checked when
+    // typed: a clear message naming the box, and nothing written.
+    void numbersAreRefusedWhenTyped_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::newRow("port text") << "SMTPPORTA" << "smtp" << "A \"Porta SMTP\" deve ser um número inteiro entre 1 e 65535 (por exemplo 587).";
+        QTest::newRow("port out of range") << "SMTPPORTA" << "70000" << "A \"Porta SMTP\" deve ser um número inteiro entre 1 e 65535 (por exemplo 587).";
+        QTest::newRow("port") << "SMTPPORTA" << "587" << "";
+        QTest::newRow("timeout text") << "TIMEOUT" << "30s" << "O \"Tempo Timeout\" deve ser um número inteiro de segundos (por exemplo 30).";
+        QTest::newRow("timeout empty") << "TIMEOUT" << "" << "";
+        QTest::newRow("negative width") << "ET_LAG" << "-10" << "A \"Largura\" da etiqueta deve ser um número de milímetros, zero ou maior.";
+        QTest::newRow("height text") << "ET_ALT" << "alta" << "A \"Altura\" da etiqueta deve ser um número de milímetros, zero ou maior.";
+        QTest::newRow("height with comma") << "ET_ALT" << "25,5" << "";
+        QTest::newRow("negative quantity") << "ET_QUANT" << "-1" << "A quantidade de etiquetas (\"Qte\") não pode ser negativa.";
+    }
+    void numbersAreRefusedWhenTyped()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        AdminLab lab;
+        const QVariant before = stored(lab.db(), column.toLatin1().constData());
+        RecordingSink sink;
+        ui::TFrmconfig form(lab.context, nullptr, data::SecretBox(lab.keyPath()));
+        boxOf<QLineEdit>(form, column.toLatin1().constData())->setText(typed);
+        QCOMPARE(form.save(), message.isEmpty());
+        if (message.isEmpty()) {
+            QVERIFY(sink.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(sink.messages, QStringList{message});
+        QCOMPARE(stored(lab.db(), column.toLatin1().constData()), before);
+    }
+
     // "Configurar Postos" is offered once the collection posts screen is
     // registered, and opens it.
     void postsButtonOpensThePostsScreen()
     {
         static int opened = 0;
-        ui::screens().add(QStringLiteral("TFrmPosto"), [](QWidget *, ui::AppContext &) { ++opened; });
+        ui::screens().add(ui::Screen::TFrmPosto, [](QWidget *, ui::AppContext &) { ++opened; });
         AdminLab lab;
         ui::TFrmconfig form(lab.context, nullptr, data::SecretBox(lab.keyPath()));
         QVERIFY(form.postsButton());

@@ -54,8 +54,8 @@ private Q_SLOTS:
     {
         ui::ScreenRegistry registry;
         ui::registerCatalogScreens(registry);
-        QVERIFY(registry.has("TFrmExamesVisual"));
-        QVERIFY(registry.has("TFrmExamesGrupoVisual"));
+        QVERIFY(registry.has(ui::Screen::TFrmExamesVisual));
+        QVERIFY(registry.has(ui::Screen::TFrmExamesGrupoVisual));
     }
 
     void newExamFollowsTheToolbarRuleAndValidates()
@@ -88,6 +88,34 @@ private Q_SLOTS:
         QVERIFY(bar->newButton()->isEnabled() && bar->deleteButton()->isEnabled());
         QVERIFY(editor.layoutButton()->isEnabled() && editor.longTemplateButton()->isEnabled());
         QCOMPARE(editor.currentKey().toString(), QString("GLI"));
+    }
+
+    // A code already used is answered in Portuguese, in the exam editor and
+    // in the group panel alike, and nothing is written.
+    void duplicateCodesAreRefusedInPortuguese()
+    {
+        CatalogDb lab;
+        lab.exam("GLI", "GLICOSE");
+        data::catalog::GroupService(lab.session()).create("RENAL", "PERFIL RENAL");
+        RecordingSink sink;
+        const QString taken = "Já existe um registro com este código. Nada foi gravado: digite outro código.";
+        ui::TFrmExames editor(lab.context());
+        editor.start(QVariant(), true);
+        editor.codeBox()->setText("GLI");
+        editor.nameBox()->setText("OUTRA");
+        QVERIFY(!editor.save());
+        QCOMPARE(sink.messages.last(), taken);
+        QCOMPARE(lab.count("select count(*) from exame"), 1);
+
+        ui::TFrmExamesGrupoVisual groups(lab.context());
+        groups.showNewPanel();
+        groups.groupBox()->setText("RENAL");
+        groups.descriptionBox()->setText("OUTRO");
+        QVERIFY(!groups.saveNewGroup());
+        QCOMPARE(sink.messages.last(), taken);
+        QCOMPARE(lab.count("select count(*) from grupos"), 1);
+        for (const QString &m : sink.messages)
+            QVERIFY2(!m.contains("violation"), qPrintable(m));
     }
 
     void deletingFromTheEditorAsksAndCloses_data()
@@ -134,10 +162,9 @@ private Q_SLOTS:
         QCOMPARE(selectedValue(*list, "NOME"), QString("ALBUMINA"));
 
         // the first title click after opening sorts ascending, the next one descending
-        const QSqlRecord columns = static_cast<QSqlQueryModel *>(list->grid()->model())->record();
-        list->sortByColumn(columns.indexOf("NOME"));
+        list->sortByColumn(list->model()->column("NOME"));
         QCOMPARE(list->orderClause(), QString("nome asc"));
-        list->sortByColumn(columns.indexOf("C_EXAME"));
+        list->sortByColumn(list->model()->column("C_EXAME"));
         QCOMPARE(list->orderClause(), QString("c_exame desc"));
         QCOMPARE(list->value(0, "C_EXAME").toString(), QString("X1"));
     }
@@ -247,6 +274,25 @@ private Q_SLOTS:
         QVERIFY(!(grid->model()->flags(grid->model()->index(0, grid->column("C_EXAME"))) & Qt::ItemIsEditable));
     }
 
+    // Platelet limits are shown as typed, never as "2E+05", in the grid and
+    // in its edit box, and go back unchanged.
+    void largeLimitsShowWithoutExponent()
+    {
+        CatalogDb lab;
+        lab.exam("PLQ", "PLAQUETAS");
+        data::catalog::LayoutService service(lab.session());
+        service.updateLine(service.appendLine("PLQ"), {{"TEXTO", "PLAQUETAS"}, {"LIM", 200000.0}, {"LSM", 500000.0}});
+        ui::TFrmlaudos screen(lab.context(), "PLQ");
+        ui::RecordGrid *grid = screen.grid();
+        QCOMPARE(grid->cellText(0, "LIM"), QString("200000"));
+        QCOMPARE(grid->cellText(0, "LSM"), QString("500000"));
+        const QModelIndex lim = grid->model()->index(0, grid->column("LIM"));
+        QCOMPARE(grid->model()->data(lim, Qt::EditRole).toString(), QString("200000"));
+        grid->setCellText(0, "TEXTO", "PLAQUETAS TOTAIS");
+        screen.saveRemark();
+        QCOMPARE(lab.count("select count(*) from define where lim = 200000 and lsm = 500000"), 1);
+    }
+
     void deletingALineAsks()
     {
         CatalogDb lab;
@@ -315,6 +361,8 @@ private Q_SLOTS:
         RecordingSink sink;
         sink.answers << true;
         ui::TFrmExamesGrupo editor(lab.context(), "RENAL");
+        // it opens on its members, not on "Excluir Exames"
+        QVERIFY(qobject_cast<QTableView *>(editor.focusWidget()));
         // "Incluir Exame": the exam picker; a pick adds the exam at once
         bool picked = false;
         QTimer::singleShot(0, [&] {

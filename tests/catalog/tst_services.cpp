@@ -214,23 +214,25 @@ private Q_SLOTS:
         QCOMPARE(lab.count("select count(*) from grupo where c_exame = 'HEM'"), 1);
     }
 
-    // The price grid's order is pasted into SQL: only a column of the table,
-    // with asc or desc, gets there.
+    // The price grid's order is pasted into SQL: only a column the grid
+    // shows gets there.
     void unitRowsOrderOnlyByKnownColumns_data()
     {
-        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("ascending");
         QTest::addColumn<QStringList>("codes"); // empty: refused
-        QTest::newRow("nome") << "nome" << QStringList{"A", "B", "C"};
-        QTest::newRow("ch1 desc") << "ch1 desc" << QStringList{"A", "C", "B"};
-        QTest::newRow("c_exame asc") << "C_EXAME asc" << QStringList{"A", "B", "C"};
-        QTest::newRow("injection") << "nome; delete from exame" << QStringList{};
-        QTest::newRow("expression") << "(select 1 from rdb$database)" << QStringList{};
-        QTest::newRow("two columns") << "nome, ch1" << QStringList{};
-        QTest::newRow("unknown column") << "senha" << QStringList{};
+        QTest::newRow("nome") << "nome" << true << QStringList{"A", "B", "C"};
+        QTest::newRow("ch1 desc") << "ch1" << false << QStringList{"A", "C", "B"};
+        QTest::newRow("c_exame") << "C_EXAME" << true << QStringList{"A", "B", "C"};
+        QTest::newRow("injection") << "nome; delete from exame" << true << QStringList{};
+        QTest::newRow("with direction") << "nome desc" << true << QStringList{};
+        QTest::newRow("two columns") << "nome, ch1" << true << QStringList{};
+        QTest::newRow("column not shown") << "senha" << true << QStringList{};
     }
     void unitRowsOrderOnlyByKnownColumns()
     {
-        QFETCH(QString, order);
+        QFETCH(QString, column);
+        QFETCH(bool, ascending);
         QFETCH(QStringList, codes);
         CatalogDb lab;
         lab.exam("B", "BETA", {{"CH1", 1.0}});
@@ -238,12 +240,12 @@ private Q_SLOTS:
         lab.exam("C", "GAMA", {{"CH1", 5.0}});
         ExamService exams(lab.session());
         if (codes.isEmpty()) {
-            QVERIFY(refusalOf([&] { exams.unitRows(order); }).startsWith("Ordenação inválida"));
+            QVERIFY(refusalOf([&] { exams.unitRows(column, ascending); }).startsWith("Ordenação inválida"));
             QCOMPARE(lab.count("select count(*) from exame"), 3);
             return;
         }
         QStringList got;
-        for (const Record &r : exams.unitRows(order))
+        for (const Record &r : exams.unitRows(column, ascending))
             got << r.value("C_EXAME").toString();
         QCOMPARE(got, codes);
     }

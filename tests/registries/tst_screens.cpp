@@ -6,6 +6,7 @@
 #include "registryfixture.h"
 #include "testregistry.h"
 
+#include "ui/common/fitscreen.h"
 #include "ui/common/picker.h"
 #include "ui/common/screens.h"
 #include "ui/registries/companyforms.h"
@@ -161,13 +162,14 @@ private Q_SLOTS:
         QVERIFY(sink.messages.first().startsWith("O último código de convênio (\"X10\")"));
     }
 
-    void openedByNameOnlyWithTheRight()
+    void openedByKeyOnlyWithTheRight()
     {
         ScreenRegistry registry;
         registerRegistryScreens(registry);
-        for (const char *name : {"TFrmTabelas", "TFrmConvenioVisual", "TFrmMedicoVisual", "TFrmEmpresaVisual",
-                                 "TFrmEspecieVisual", "TFrmPosto", "TFrmMedico2", "TFrmConv2"})
-            QVERIFY2(registry.has(name), name);
+        using S = Screen;
+        for (S screen : {S::TFrmTabelas, S::TFrmConvenioVisual, S::TFrmMedicoVisual, S::TFrmEmpresaVisual,
+                         S::TFrmEspecieVisual, S::TFrmPosto, S::TFrmMedico2, S::TFrmConv2})
+            QVERIFY2(registry.has(screen), qPrintable(screenName(screen)));
         Registries t({"CADASTRO"});
         QVERIFY_THROWS_EXCEPTION(qv::data::AccessDenied, TFrmConvenioVisual(*t.session));
         QVERIFY_THROWS_EXCEPTION(qv::data::AccessDenied, TFrmEspecieVisual(*t.session));
@@ -186,7 +188,7 @@ private Q_SLOTS:
             t.run(QString("insert into exame (c_exame, nome) values (%1)").arg(row));
         QList<qv::data::Record> picks;
         int left = 0;
-        Picker picker(t.db(), pickers::exams(pickers::ExamCaller::Requisition),
+        Picker picker(pickers::exams(*t.session, pickers::ExamCaller::Requisition),
                       {[&](const qv::data::Record &row) { picks << row; }, [&] { ++left; }});
         picker.show();
         ListScreen *list = picker.list();
@@ -212,12 +214,29 @@ private Q_SLOTS:
         QCOMPARE(left, 0);
     }
 
-    void leavingPicksNothing()
+    // Enter in the search box picks the row the search moved to.
+    void enterInTheSearchBoxPicks()
     {
         Registries t;
+        t.run("insert into medico (c_medi, nome) values ('1', 'ANA')");
+        t.run("insert into medico (c_medi, nome) values ('2', 'BRUNO')");
+        QList<qv::data::Record> picks;
+        Picker picker(pickers::veterinarians(*t.session, qv::data::right::Cadastro),
+                      {[&](const qv::data::Record &row) { picks << row; }, {}});
+        picker.show();
+        QTest::keyClicks(picker.list()->searchBox(), "br");
+        QTest::keyClick(picker.list()->searchBox(), Qt::Key_Return);
+        QCOMPARE(picks.size(), 1);
+        QCOMPARE(picks.first().value("C_MEDI").toString(), QString("2"));
+        QVERIFY(!picker.isVisible());
+    }
+
+    void leavingPicksNothing()
+    {
+        Registries t({"CADASTRO", "ORCAMENTO"});
         t.run("insert into convenio (c_conv, nome) values ('001', 'PARTICULAR')");
         int picked = 0, left = 0;
-        Picker picker(t.db(), pickers::plans(), {[&](const qv::data::Record &) { ++picked; }, [&] { ++left; }});
+        Picker picker(pickers::plans(*t.session, qv::data::right::Cadastro), {[&](const qv::data::Record &) { ++picked; }, [&] { ++left; }});
         picker.show();
         QCOMPARE(picker.windowTitle(), QString("C O N V Ê N I O S"));
         picker.leave();
@@ -225,12 +244,24 @@ private Q_SLOTS:
         QCOMPARE(left, 1);
 
         // the budget's exam picker shows three columns, one row at a time
-        Picker budget(t.db(), pickers::exams(pickers::ExamCaller::Budget), {});
+        Picker budget(pickers::exams(*t.session, pickers::ExamCaller::Budget), {});
         int shown = 0;
         for (int c = 0; c < budget.list()->grid()->model()->columnCount(); ++c)
             shown += budget.list()->grid()->isColumnHidden(c) ? 0 : 1;
         QCOMPARE(shown, 3);
         QCOMPARE(budget.list()->grid()->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    // The list behind a picker is the service's: the caller's right is
+    // checked before anything is read.
+    void pickerNeedsTheCallersRight()
+    {
+        Registries t({"CADASTRO"});
+        QVERIFY_THROWS_EXCEPTION(qv::data::AccessDenied, Picker(pickers::exams(*t.session, pickers::ExamCaller::Budget), {}));
+        QVERIFY_THROWS_EXCEPTION(qv::data::AccessDenied,
+                                 Picker(pickers::veterinarians(*t.session, qv::data::right::Profissionais), {}));
+        Picker requisition(pickers::exams(*t.session, pickers::ExamCaller::Requisition), {});
+        QCOMPARE(requisition.list()->rowCount(), 0);
     }
 };
 QV_TEST(PickerTest)
@@ -238,6 +269,36 @@ QV_TEST(PickerTest)
 class RegistryEditorTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // "Novo convênio": the cursor in the plan's first box (not the contact's
+    // "Nome"); the long form fits the screen and scrolls; "Valor US" shows
+    // no thousands separator.
+    void newPlanFormFocusSizeAndNumbers()
+    {
+        Registries t;
+        TFrmConv editor(*t.session, TFrmConv::Mode::Register);
+        editor.startNewPlan();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QWidget *focused = editor.focusWidget();
+        QVERIFY(focused);
+        QVERIFY(!editor.contacts()->isAncestorOf(focused));
+        QVERIFY(editor.body()->isAncestorOf(focused));
+
+        const QSize room = roomOnScreen(&editor);
+        QVERIFY2(editor.height() <= room.height(), qPrintable(QString::number(editor.height())));
+        QVERIFY(editor.width() <= room.width());
+        QVERIFY(editor.bodyScroll()->widget()->height() >= editor.body()->minimumSizeHint().height());
+
+        t.run("insert into convenio (c_conv, nome, v_us) values ('007', 'GRANDE', 1234.5)");
+        struct Brazilian { // the program's locale, for this check only
+            QLocale before;
+            Brazilian() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+            ~Brazilian() { QLocale::setDefault(before); }
+        } brazilian;
+        editor.start(QString("007"));
+        QCOMPARE(editor.lineBox("V_US")->text(), QString("1234,50"));
+    }
+
     void planContactsBelongToASavedPlan()
     {
         Registries t;

@@ -6,6 +6,8 @@
 #include "testregistry.h"
 
 #include "data/configfile.h"
+#include "data/demo/demo.h"
+#include "data/session.h"
 #include "data/passwords.h"
 #include "data/sql.h"
 #include "ui/common/appcontext.h"
@@ -16,6 +18,7 @@
 #include "ui/common/recordtoolbar.h"
 #include "ui/common/scaling.h"
 #include "ui/common/screens.h"
+#include "ui/shell/menuentries.h"
 #include "ui/shell/shellscreens.h"
 #include "ui/shell/tfrmcaminhobanco.h"
 #include "ui/shell/tfrmfim.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -156,21 +160,24 @@ private Q_SLOTS:
         TempDatabase t;
         for (const char *name : {"JOANA", "ANA", "BRUNO", "ANTONIO"})
             data::exec(t.db(), "insert into medico (c_medi, nome) values (:vc, :vn)", {{":vc", QString(name).left(3)}, {":vn", name}});
-        ui::ListScreen list(t.db(), "Select * from medico", {{"C_MEDI", "Código"}, {"NOME", "Nome"}}, "NOME", "C_MEDI");
+        const auto source = [&] {
+            return std::make_unique<data::ListModel>(t.db(), data::ListSpec{"MEDICO", "C_MEDI", {"C_MEDI", "NOME"}, "NOME", {"NOME"}});
+        };
+        ui::ListScreen list(source, {{"C_MEDI", "Código"}, {"NOME", "Nome"}});
         list.show();
-        list.reload("nome");
+        list.reload();
         QVERIFY(list.searchPrefix("AN"));
         QCOMPARE(list.currentKey().toString(), QString("ANA"));
         QVERIFY(!list.searchPrefix("OANA")); // a middle of a name is not a prefix
         QTest::keyClicks(list.searchBox(), "br");
         QCOMPARE(list.currentKey().toString(), QString("BRU"));
 
-        const int nome = 1; // the query's column order: C_MEDI, NOME, ...
+        const int nome = list.model()->column("NOME");
         list.sortByColumn(nome);
         QCOMPARE(list.value(0, "NOME").toString(), QString("ANA"));
         list.sortByColumn(nome);
         QCOMPARE(list.value(0, "NOME").toString(), QString("JOANA"));
-        list.sortByColumn(0); // another column continues the alternation: ascending
+        list.sortByColumn(list.model()->column("C_MEDI")); // another column continues the alternation: ascending
         QCOMPARE(list.value(0, "C_MEDI").toString(), QString("ANA"));
 
         QSignalSpy open(&list, &ui::ListScreen::openRequested);
@@ -239,7 +246,10 @@ private Q_SLOTS:
         addUser(t.db(), "ANA", "X", "N");
         RecordingSink sink;
         ui::AppContext context(t.database());
+        QGuiApplication::setApplicationDisplayName("QUORVANE - Versão 2");
         ui::TFrmPrinc main(context, data::ConfigFile(t.folder() + "/q.ini"));
+        // no program name is appended to the windows' titles
+        QVERIFY(QGuiApplication::applicationDisplayName().isEmpty());
         main.show();
         main.acceptLogin("ANA");
         QCOMPARE(main.userLabel()->text(), QString("Usuário logado - ANA"));
@@ -347,5 +357,64 @@ private Q_SLOTS:
     }
 };
 QV_TEST(PathDialogTest)
+
+class ScreenKeysTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each key names one form; every menu entry of a registered screen opens
+    // it, and the registry answers by key and by class name alike.
+    void keysNameOneScreenEach()
+    {
+        QSet<QString> names;
+        const int last = int(ui::Screen::MinimumStockReport);
+        for (int k = 0; k <= last; ++k) {
+            const QString name = ui::screenName(ui::Screen(k));
+            QVERIFY2(!name.isEmpty(), qPrintable(QString::number(k)));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
+        }
+        ui::ScreenRegistry registry;
+        int opened = 0;
+        registry.add(ui::Screen::TFrmSenhas, [&](QWidget *, ui::AppContext &) { ++opened; });
+        QVERIFY(registry.has(ui::Screen::TFrmSenhas));
+        QVERIFY(registry.has(u"TFrmSenhas"));
+        QVERIFY(!registry.has(u"TFrmSenha"));
+        QVERIFY(!registry.has(ui::Screen::TFrmLogs));
+        for (const ui::MenuEntry &e : ui::menuEntries())
+            QVERIFY(names.contains(ui::screenName(e.screen)));
+    }
+};
+QV_TEST(ScreenKeysTest)
+
+class DemoUsersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The demo users open what the README promises them, and no more.
+    void rightsMatchTheReadme()
+    {
+        TempDatabase t;
+        data::demo::DemoOptions options;
+        options.requisitions = 1;
+        options.months = 1;
+        data::demo::writeDemo(t.db(), options);
+        const auto has = [&](const char *user, const char *right) {
+            data::Session session(t.db(), QString::fromLatin1(user));
+            session.refreshRights();
+            return session.has(right);
+        };
+        using namespace data::right;
+        // RECEPCAO: requisitions, budgets, cash, plans, veterinarians
+        for (const char *r : {Cadastro, Orcamento, Caixa, Convenio, Profissionais})
+            QVERIFY2(has("RECEPCAO", r), r);
+        for (const char *r : {Resultado, Exames, Mapas, Senhas, Configuracao, Logs})
+            QVERIFY2(!has("RECEPCAO", r), r);
+        // BANCADA: results, exams, work maps
+        for (const char *r : {Resultado, Exames, Mapas})
+            QVERIFY2(has("BANCADA", r), r);
+        for (const char *r : {Cadastro, Caixa, Convenio, Senhas, Configuracao})
+            QVERIFY2(!has("BANCADA", r), r);
+    }
+};
+QV_TEST(DemoUsersTest)
 
 #include "tst_shell.moc"

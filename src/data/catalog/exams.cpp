@@ -3,7 +3,6 @@
 #include "data/catalog/rows.h"
 #include "data/sql.h"
 
-#include <QRegularExpression>
 
 namespace qv::data::catalog {
 
@@ -69,20 +68,16 @@ QString ExamService::deleteQuestion(const QString &name)
     return QStringLiteral("Deseja excluir o exame ") + name + QStringLiteral(" ?");
 }
 
-std::vector<Record> ExamService::unitRows(const QString &order) const
+std::vector<Record> ExamService::unitRows(const QString &column, bool ascending) const
 {
     m_session.require(right::Exames);
-    // Only a column of `exame`, optionally followed by asc or desc, reaches
-    // the SQL text.
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\w+)(\\s+(asc|desc))?\\s*$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = form.match(order);
-    if (!m.hasMatch() || !m_store.hasColumn(m.captured(1)))
-        throw Refusal(QStringLiteral("Ordenação inválida: %1").arg(order));
-    const QString clause = m.captured(1).toLower() + (m.captured(3).isEmpty() ? QString() : u' ' + m.captured(3).toLower());
-
-    QSqlQuery q = exec(m_session.db(),
-                       QStringLiteral("select c_exame, nome, ch1, ch2, ch3, ch4 from exame order by ") + clause);
+    static const QStringList shown = {QStringLiteral("C_EXAME"), QStringLiteral("NOME"), QStringLiteral("CH1"),
+                                      QStringLiteral("CH2"),     QStringLiteral("CH3"),  QStringLiteral("CH4")};
+    const QString c = column.toUpper();
+    if (!shown.contains(c))
+        throw Refusal(QStringLiteral("Ordenação inválida: %1").arg(column));
+    QSqlQuery q = exec(m_session.db(), QStringLiteral("select c_exame, nome, ch1, ch2, ch3, ch4 from exame order by ")
+                                           + c.toLower() + (ascending ? QStringLiteral(" asc") : QStringLiteral(" desc")));
     return rowsOf(q);
 }
 
@@ -124,6 +119,22 @@ QStringList ExamService::priceTables() const
 QStringList ExamService::materials() const
 {
     return column(QStringLiteral("select material from material order by material"));
+}
+
+std::unique_ptr<ListModel> ExamService::list() const
+{
+    return openList(m_session, right::Exames,
+                    {"EXAME",
+                     "C_EXAME",
+                     {"C_EXAME", "NOME", "PRAZO", "SEXO", "C_SECAO", "COD", "CH1", "CH2", "CH3", "CH4"},
+                     "NOME",
+                     {"NOME"}});
+}
+
+std::unique_ptr<ListModel> ExamService::pickList(const Session &session, const char *right)
+{
+    return openList(session, right,
+                    {"EXAME", "C_EXAME", {"C_EXAME", "NOME", "C_SECAO", "VOLUME", "JEJUM", "MATERIAL"}, "NOME", {"C_EXAME"}});
 }
 
 } // namespace qv::data::catalog

@@ -2,6 +2,7 @@
 // The exam catalog (`exame`): one row per exam with its code, name, section,
 // delivery time, procedure codes, sample material and fifteen price slots.
 // Every call requires the right "EXAMES".
+#include "data/listmodel.h"
 #include "data/recordstore.h"
 #include "data/session.h"
 
@@ -31,14 +32,22 @@ public:
     static QString deleteQuestion(const QString &name);
 
     // The price grid: code, name and the units of the first four slots,
-    // ordered by a column of `exame` (" asc" or " desc" may follow it).
-    // Only a column of the table is accepted; anything else is refused.
-    std::vector<Record> unitRows(const QString &order) const;
+    // ordered by one of those columns. Any other name is refused.
+    std::vector<Record> unitRows(const QString &column, bool ascending = true) const;
     // Stores the units typed in the price grid (only CH1 ... CH4).
     void saveUnits(const QString &code, const Record &units) const;
 
     // The exam's long-report template (`LONGO`) and its "Gravar".
     void saveLongTemplate(const QString &code, const QString &text) const;
+
+    // The exam list: code, name, delivery time, sex, section, procedure
+    // code and the units of the first four slots, by name; searched by name
+    // or any of those columns.
+    std::unique_ptr<ListModel> list() const;
+    // The exam pickers of requisitions ("CADASTRO"), budgets ("ORCAMENTO")
+    // and the group editor ("EXAMES"): code, name, section, volume, fasting
+    // and material, by code; searched by name.
+    static std::unique_ptr<ListModel> pickList(const Session &session, const char *right);
 
     // The editor's drop-downs.
     QStringList sections() const;    // secao.C_SECAO

@@ -72,4 +72,9 @@ void GroupService::removeMember(const QVariant &cod) const
     m_members.remove(cod);
 }
 
+std::unique_ptr<ListModel> GroupService::list() const
+{
+    return openList(m_session, right::Exames, {"GRUPOS", "GRUPO", {"GRUPO", "DESCRICAO"}, "DESCRICAO", {"DESCRICAO"}});
+}
+
 } // namespace qv::data::catalog

@@ -2,6 +2,7 @@
 // Exam groups (`grupos`) and their members (`grupo`): named lists of exams
 // that requisition entry adds in one step. Every call requires the right
 // "EXAMES".
+#include "data/listmodel.h"
 #include "data/recordstore.h"
 #include "data/session.h"
 
@@ -36,6 +37,9 @@ public:
     // when the exam is not in the catalog.
     QVariant addMember(const QString &group, const QString &exam) const;
     void removeMember(const QVariant &cod) const;
+
+    // The groups (name and description), by description; searched by it.
+    std::unique_ptr<ListModel> list() const;
 
 private:
     const Session &m_session;

@@ -125,9 +125,12 @@ Row userRights(const DemoUser &u)
         for (const char *c : all)
             granted << QLatin1String(c);
     } else if (qstrcmp(u.name, "RECEPCAO") == 0) {
-        granted << QStringLiteral("CADASTRO") << QStringLiteral("ORCAMENTO") << QStringLiteral("CAIXA");
+        // requisitions, budgets, cash, plans, veterinarians
+        granted << QStringLiteral("CADASTRO") << QStringLiteral("ORCAMENTO") << QStringLiteral("CAIXA")
+                << QStringLiteral("CONVENIO") << QStringLiteral("PROFISSIONAIS");
     } else {
-        granted << QStringLiteral("RESULTADO") << QStringLiteral("MAPAS");
+        // results, exams, work maps
+        granted << QStringLiteral("RESULTADO") << QStringLiteral("EXAMES") << QStringLiteral("MAPAS");
     }
     Row row;
     for (const char *c : all)

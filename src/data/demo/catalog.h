@@ -24,8 +24,8 @@ struct DemoUser {
 };
 inline constexpr DemoUser kDemoUsers[] = {
     {"ADMIN", "ADMIN", "todos os direitos"},
-    {"RECEPCAO", "RECEPCAO", "cadastro de requisições, orçamentos e caixa"},
-    {"BANCADA", "BANCADA", "resultados e mapas de trabalho"},
+    {"RECEPCAO", "RECEPCAO", "requisições, orçamentos, caixa, convênios e veterinários"},
+    {"BANCADA", "BANCADA", "resultados, exames e mapas de trabalho"},
 };
 
 } // namespace qv::data::demo

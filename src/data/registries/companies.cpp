@@ -75,4 +75,9 @@ void CompanyService::remove(const QVariant &code) const
     m_store.remove(code);
 }
 
+std::unique_ptr<ListModel> CompanyService::list() const
+{
+    return openList(m_session, right::Cadastro, {"EMPRESA", "CODIGO", {"CODIGO", "NOME", "TELEFONE"}, "NOME", {"NOME"}});
+}
+
 } // namespace qv::data::registries

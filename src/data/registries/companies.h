@@ -4,6 +4,7 @@
 // (`laborato.CODNET`) followed by the counter `codigos.EMPRESA` written with
 // at least three digits; the counter holds the number of the next company.
 // Every call requires the session's right "CADASTRO".
+#include "data/listmodel.h"
 #include "data/registries/rowservice.h"
 #include "data/session.h"
 
@@ -29,6 +30,9 @@ public:
     // The code a new company would get now; the counter is left unchanged,
     // so cancelling proposes the same code again.
     QString proposeCode() const;
+
+    // Code, name and telephone, by name; searched by name.
+    std::unique_ptr<ListModel> list() const;
 
 private:
     QString codnet() const;

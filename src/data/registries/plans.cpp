@@ -114,4 +114,10 @@ void ContactService::remove(const QVariant &rid) const
     m_store.remove(rid);
 }
 
+std::unique_ptr<ListModel> PlanService::list() const
+{
+    return openList(m_session, m_right,
+                    {"CONVENIO", "C_CONV", {"C_CONV", "NOME", "RAZAO", "CODIGO_OPERADORA", "REGISTRO_ANS"}, "NOME", {"NOME"}});
+}
+
 } // namespace qv::data::registries

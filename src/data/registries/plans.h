@@ -8,6 +8,7 @@
 //
 // Every call requires the session's right: "CONVENIO" for the plan register,
 // "CADASTRO" where patient registration registers a plan on the spot.
+#include "data/listmodel.h"
 #include "data/registries/rowservice.h"
 #include "data/session.h"
 
@@ -35,6 +36,10 @@ public:
     // "010"); "001" for the first plan. Refusal when the last code is not a
     // number or no three-digit code is left.
     QString nextCode() const;
+
+    // The plan list and picker: code, name, company name, operator code and
+    // ANS registration, by name; searched by name.
+    std::unique_ptr<ListModel> list() const;
 
 private:
     const Session &m_session;

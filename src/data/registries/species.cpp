@@ -48,4 +48,16 @@ void SpeciesService::removeBreed(const QVariant &id) const
     exec(m_session.db(), QStringLiteral("delete from raca where id = :vid"), {{":vid", id}});
 }
 
+std::unique_ptr<ListModel> SpeciesService::species() const
+{
+    return openList(m_session, right::Exames, {"ESPECIE", "ID", {"ID", "ESPECIE"}, "ESPECIE", {"ESPECIE"}});
+}
+
+std::unique_ptr<ListModel> SpeciesService::breeds(const QString &species) const
+{
+    ListSpec spec{"RACA", "ID", {"ID", "ESPECIE", "RACA"}, "RACA", {"ID"}};
+    spec.equal = {{QStringLiteral("ESPECIE"), species}};
+    return openList(m_session, right::Exames, std::move(spec));
+}
+
 } // namespace qv::data::registries

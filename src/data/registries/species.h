@@ -2,6 +2,7 @@
 // Animal species (`especie`) and their breeds (`raca`). A breed names its
 // species by name; deleting a species leaves its breeds under that name.
 // Every call requires the session's right "EXAMES".
+#include "data/listmodel.h"
 #include "data/session.h"
 
 #include <QSqlDatabase>
@@ -26,6 +27,11 @@ public:
     // Appends a breed of the species; neither box is checked. Returns its ID.
     QVariant addBreed(const QString &species, const QString &breed) const;
     void removeBreed(const QVariant &id) const;
+
+    // The species (ID and name), by name; searched by name.
+    std::unique_ptr<ListModel> species() const;
+    // The breeds of one species, by ID.
+    std::unique_ptr<ListModel> breeds(const QString &species) const;
 
 private:
     const Session &m_session;

@@ -67,4 +67,16 @@ QStringList VeterinarianService::councils() const
     return out;
 }
 
+std::unique_ptr<ListModel> VeterinarianService::list() const
+{
+    return openList(m_session, m_right,
+                    {"MEDICO", "C_MEDI", {"C_MEDI", "NOME", "CONSELHO_NOME", "CONSELHO_UF", "NO_FONE", "NO_FONE1"}, "NOME",
+                     {"NOME"}});
+}
+
+std::unique_ptr<ListModel> VeterinarianService::occupations() const
+{
+    return openList(m_session, m_right, {"TB_OCUPACAO", "CD_OCUPACAO", {"CD_OCUPACAO", "NM_TITULO"}, "NM_TITULO", {"NM_TITULO"}});
+}
+
 } // namespace qv::data::registries

@@ -6,6 +6,7 @@
 //
 // Every call requires the session's right: "PROFISSIONAIS" for the
 // register, "CADASTRO" where patient registration registers one on the spot.
+#include "data/listmodel.h"
 #include "data/registries/rowservice.h"
 #include "data/session.h"
 
@@ -32,6 +33,12 @@ public:
 
     // The council codes offered by "Conselho", in code order.
     QStringList councils() const;
+
+    // The register and picker: code, name, council, state and telephones,
+    // by name; searched by name.
+    std::unique_ptr<ListModel> list() const;
+    // The occupations (`tb_ocupacao`) offered by "CBO S", by title.
+    std::unique_ptr<ListModel> occupations() const;
 
 private:
     QVariant write(const QVariant &code, const Record &values) const;

@@ -11,19 +11,19 @@ namespace qv::ui {
 
 void registerAdminScreens(ScreenRegistry &registry)
 {
-    registry.add(QStringLiteral("TFrmLogs"), [](QWidget *parent, AppContext &context) {
+    registry.add(Screen::TFrmLogs, [](QWidget *parent, AppContext &context) {
         guarded(parent, [&] {
             TFrmLogs form(context, parent);
             form.exec();
         });
     });
-    registry.add(QStringLiteral("TFrmconfig"), [](QWidget *parent, AppContext &context) {
+    registry.add(Screen::TFrmconfig, [](QWidget *parent, AppContext &context) {
         guarded(parent, [&] {
             TFrmconfig form(context, parent);
             form.exec();
         });
     });
-    registry.add(QStringLiteral("TFrmBackup"), [](QWidget *parent, AppContext &context) {
+    registry.add(Screen::TFrmBackup, [](QWidget *parent, AppContext &context) {
         guarded(parent, [&] {
             const data::ServiceLogin login =
                 data::ServiceLogin::fromConfig(data::ConfigFile(), context.database().settings().host);

@@ -1,5 +1,8 @@
 #include "ui/admin/tfrmconfig.h"
 
+#include "ui/common/filedialogs.h"
+#include "ui/common/fitscreen.h"
+
 #include "data/schema.h"
 #include "ui/admin/tfrmrglab.h"
 #include "ui/common/appcontext.h"
@@ -9,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,7 +28,7 @@ namespace qv::ui {
 
 namespace {
 
-const QString kPostsScreen = QStringLiteral("TFrmPosto");
+constexpr Screen kPostsScreen = Screen::TFrmPosto;
 
 QLabel *preview(QWidget *parent)
 {
@@ -55,9 +57,10 @@ TFrmconfig::TFrmconfig(AppContext &context, QWidget *parent, data::SecretBox sec
 {
     setWindowTitle(QStringLiteral("CONFIGURAÇÕES"));
     m_pages = new QTabWidget(this);
-    m_pages->addTab(buildFirstPage(), QStringLiteral("Configurações I"));
-    m_pages->addTab(buildSecondPage(), QStringLiteral("Configurações II"));
-    m_pages->addTab(buildThirdPage(), QStringLiteral("Configurações III"));
+    // Each page scrolls when the screen is too short for it.
+    m_pages->addTab(new FormScroll(buildFirstPage()), QStringLiteral("Configurações I"));
+    m_pages->addTab(new FormScroll(buildSecondPage()), QStringLiteral("Configurações II"));
+    m_pages->addTab(new FormScroll(buildThirdPage()), QStringLiteral("Configurações III"));
 
     auto *exit = new QToolButton(this);
     exit->setText(QStringLiteral("X"));
@@ -71,6 +74,7 @@ TFrmconfig::TFrmconfig(AppContext &context, QWidget *parent, data::SecretBox sec
     box->addLayout(top);
     box->addWidget(m_pages, 1);
 
+    keepOnScreen(this);
     load();
     m_pages->setCurrentIndex(0);
 }
@@ -351,7 +355,7 @@ bool TFrmconfig::setPicture(data::Picture which, const QString &path)
 
 void TFrmconfig::choosePicture(data::Picture which)
 {
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = chooseFileToOpen(
         this, which == data::Picture::Logo ? QStringLiteral("Logomarca") : QStringLiteral("Assinatura"), QString(),
         QStringLiteral("All (*.gif *.jpg *.jpeg);;CompuServe GIF Image (*.gif);;JPEG Image File (*.jpg);;"
                        "JPEG Image File (*.jpeg)"));

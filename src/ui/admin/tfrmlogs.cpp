@@ -3,13 +3,15 @@
 #include "report/dataset.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/datebox.h"
+#include "ui/common/listscreen.h"
 #include "ui/common/messages.h"
+#include "ui/common/numbers.h"
 #include "ui/report/reportpreview.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,15 +63,11 @@ TFrmLogs::TFrmLogs(AppContext &context, QWidget *parent)
     top->addStretch(1);
     top->addWidget(exit, 0, Qt::AlignTop);
 
-    m_grid = new QTableWidget(0, 6, this);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("DATA"), QStringLiteral("HORA"), QStringLiteral("USUÁRIO"),
-                                       QStringLiteral("ATIVIDADE"), QStringLiteral("CÓDIGO"),
-                                       QStringLiteral("PACIENTE")});
+    m_grid = new QTableView(this);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setItemDelegate(new ValueDelegate(m_grid));
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 
     auto *box = new QVBoxLayout(this);
     box->addLayout(top);
@@ -94,21 +92,20 @@ std::optional<data::LogPeriod> TFrmLogs::period()
     return std::nullopt;
 }
 
-void TFrmLogs::showRows(const std::vector<data::LogRow> &rows)
+void TFrmLogs::showRows(const data::LogPeriod &period)
 {
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(int(rows.size()));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const data::LogRow &r = rows[size_t(i)];
-        const QStringList cells = {r.date.toString(QStringLiteral("dd/MM/yyyy")),
-                                   r.time.toString(QStringLiteral("hh:mm:ss")),
-                                   r.user,
-                                   r.activity,
-                                   r.requisition,
-                                   r.animal};
-        for (int c = 0; c < cells.size(); ++c)
-            m_grid->setItem(i, c, new QTableWidgetItem(cells[c]));
-    }
+    std::unique_ptr<data::ListModel> rows = m_service.rows(period);
+    const QStringList titles = {QStringLiteral("DATA"),      QStringLiteral("HORA"),   QStringLiteral("USUÁRIO"),
+                                QStringLiteral("ATIVIDADE"), QStringLiteral("CÓDIGO"), QStringLiteral("PACIENTE")};
+    for (int c = 0; c < titles.size(); ++c)
+        rows->setHeaderData(c, Qt::Horizontal, titles[c]);
+    rows->setParent(this);
+    data::ListModel *old = m_rows;
+    m_rows = rows.release();
+    m_grid->setModel(m_rows);
+    delete old;
+    m_grid->setColumnHidden(m_rows->column(QStringLiteral("RID")), true);
+    fitColumns(m_grid, m_rows->column(QStringLiteral("ATIVIDADE")));
 }
 
 void TFrmLogs::verify()
@@ -116,7 +113,7 @@ void TFrmLogs::verify()
     const auto p = period();
     if (!p)
         return;
-    guarded(this, [&] { showRows(m_service.list(*p)); });
+    guarded(this, [&] { showRows(*p); });
 }
 
 std::shared_ptr<report::MemoryDataSet> TFrmLogs::printData(const std::vector<data::LogRow> &rows)
@@ -154,12 +151,12 @@ void TFrmLogs::purge()
     std::vector<data::LogRow> listed;
     if (!guarded(this, [&] { listed = m_service.list(*p); }))
         return;
-    showRows(listed);
+    guarded(this, [&] { showRows(*p); });
     if (!confirm(this, QStringLiteral("Você tem certeza excluir registro de logs?")))
         return;
     guarded(this, [&] {
         m_service.purge(listed);
-        showRows(m_service.list(*p));
+        showRows(*p);
     });
 }
 

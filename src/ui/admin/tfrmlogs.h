@@ -1,5 +1,6 @@
 #pragma once
-// The activity log viewer "CONTROLE DE LOGS": lists a period newest first,
+// The activity log viewer "CONTROLE DE LOGS": lists a period newest first
+// (read a page at a time as the grid scrolls),
 // prints it oldest first ("frLogs.fr3", data set "Logs") and purges exactly
 // the rows listed for it.
 #include "data/logservice.h"
@@ -7,7 +8,7 @@
 #include <QDialog>
 #include <optional>
 
-class QTableWidget;
+class QTableView;
 class QToolButton;
 
 namespace qv::report {
@@ -27,7 +28,9 @@ public:
 
     DateBox *startBox() const { return m_start; }
     DateBox *endBox() const { return m_end; }
-    QTableWidget *grid() const { return m_grid; }
+    QTableView *grid() const { return m_grid; }
+    // The rows listed, or null before the first listing.
+    data::ListModel *rows() const { return m_rows; }
     QToolButton *verifyButton() const { return m_verify; }
     QToolButton *printButton() const { return m_print; }
     QToolButton *purgeButton() const { return m_purge; }
@@ -43,7 +46,7 @@ public:
 private:
     // The typed period, or nothing after its message was shown.
     std::optional<data::LogPeriod> period();
-    void showRows(const std::vector<data::LogRow> &rows);
+    void showRows(const data::LogPeriod &period);
 
     AppContext &m_context;
     data::LogService m_service;
@@ -52,7 +55,8 @@ private:
     QToolButton *m_verify;
     QToolButton *m_print;
     QToolButton *m_purge;
-    QTableWidget *m_grid;
+    QTableView *m_grid;
+    data::ListModel *m_rows = nullptr;
 };
 
 } // namespace qv::ui

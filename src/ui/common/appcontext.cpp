@@ -1,5 +1,6 @@
 #include "ui/common/appcontext.h"
 
+#include "data/settingsservice.h"
 #include "data/sql.h"
 
 namespace qv::ui {
@@ -24,10 +25,7 @@ const QSqlRecord &AppContext::settings()
 
 void AppContext::rereadSettings()
 {
-    QSqlQuery q = data::exec(db(), QStringLiteral("Select * from laborato"));
-    m_settings = q.record();
-    if (q.next())
-        m_settings = q.record();
+    m_settings = data::laboratoryRow(db());
     m_settingsOpen = true;
 }
 

@@ -24,7 +24,7 @@ public:
     data::Session &session() { return *m_session; }
     const data::Session &session() const { return *m_session; }
 
-    // The settings row ("Select * from laborato"): opened once and kept;
+    // The laboratory's settings row: read once and kept;
     // reread only where a screen asks for it. Throws DbError.
     const QSqlRecord &settings();
     void rereadSettings();

@@ -1,6 +1,7 @@
 #include "ui/common/bindings.h"
 
 #include "ui/common/datebox.h"
+#include "ui/common/numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,22 +20,12 @@ QVariant nullText()
 
 QString Bindings::numberText(const QVariant &value, int decimals)
 {
-    if (value.isNull() || !value.isValid())
-        return {};
-    return QLocale().toString(value.toDouble(), 'f', decimals);
+    return ui::numberText(value, decimals);
 }
 
 std::optional<double> Bindings::parseNumber(const QString &text)
 {
-    bool ok = false;
-    const QLocale locale;
-    QString t = text.trimmed();
-    double v = locale.toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok); // a point typed on a comma keyboard
-    if (!ok)
-        return std::nullopt;
-    return v;
+    return ui::parseNumber(text);
 }
 
 void Bindings::text(const QString &column, QLineEdit *box)

@@ -1,41 +1,45 @@
 #include "ui/common/listscreen.h"
 
-#include "data/errors.h"
 #include "ui/common/casebox.h"
-#include "ui/common/gridsearch.h"
+#include "ui/common/messages.h"
+#include "ui/common/numbers.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace qv::ui {
 
-QString SortToggle::next()
+bool SortToggle::next()
 {
     m_lastAscending = !m_lastAscending;
-    return m_lastAscending ? QStringLiteral(" asc") : QStringLiteral(" desc");
+    return m_lastAscending;
 }
 
-ListScreen::ListScreen(QSqlDatabase db, QString baseSql, std::vector<ListColumn> columns, QString searchField,
-                       QString keyField, QWidget *parent)
-    : QWidget(parent), m_db(std::move(db)), m_baseSql(std::move(baseSql)), m_columns(std::move(columns)),
-      m_searchField(std::move(searchField)), m_keyField(std::move(keyField))
+void fitColumns(QTableView *grid, int stretchColumn)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    grid->resizeColumnsToContents();
+    if (stretchColumn >= 0 && stretchColumn < header->count())
+        header->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
+}
+
+ListScreen::ListScreen(ListSource source, std::vector<ListColumn> columns, QWidget *parent, QString stretchField)
+    : QWidget(parent), m_source(std::move(source)), m_columns(std::move(columns)),
+      m_stretchField(std::move(stretchField))
 {
     m_search = new CaseBox(CaseBox::Case::Upper, this);
     m_search->setPlaceholderText(QStringLiteral("Localizar"));
     m_grid = new QTableView(this);
-    m_model = new QSqlQueryModel(this);
-    m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    m_grid->setItemDelegate(new ValueDelegate(m_grid));
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->installEventFilter(this);
     auto *box = new QVBoxLayout(this);
@@ -43,121 +47,183 @@ ListScreen::ListScreen(QSqlDatabase db, QString baseSql, std::vector<ListColumn>
     box->addWidget(m_search);
     box->addWidget(m_grid);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) { searchPrefix(t); });
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListScreen::sortByColumn);
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &t) { guarded(this, [&] { searchPrefix(t); }); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { guarded(this, [&] { sortByColumn(column); }); });
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &) {
         const QVariant key = currentKey();
         if (key.isValid())
             Q_EMIT openRequested(key);
     });
+    // Rows above those read come in as the grid reaches its top; rows below
+    // come through the model's fetchMore() as it reaches its bottom.
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == m_grid->verticalScrollBar()->minimum())
+            guarded(this, [&] { readEarlier(); });
+    });
 }
 
-int ListScreen::fieldIndex(const QString &field) const
+void ListScreen::readEarlier()
 {
-    return m_model->record().indexOf(field);
+    if (!m_model || !m_model->canFetchEarlier())
+        return;
+    const int added = m_model->fetchEarlier();
+    if (added > 0)
+        m_grid->scrollTo(m_model->index(added, 0), QAbstractItemView::PositionAtTop);
 }
 
-void ListScreen::reload(const QString &orderField)
+void ListScreen::adopt(std::unique_ptr<data::ListModel> model)
 {
-    if (!orderField.isEmpty())
-        m_order = orderField;
-    const QVariant keep = currentKey();
-    QString sql = m_baseSql;
-    // "Select * from t" reads only what the grid needs: wide memo columns
-    // make reading a whole catalog several times slower.
-    static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = selectAll.match(sql);
-    if (m.hasMatch()) {
-        QStringList fields{m_keyField, m_searchField};
-        for (const ListColumn &col : m_columns)
-            fields << col.field;
-        fields.removeDuplicates();
-        fields.removeAll(QString());
-        sql = QStringLiteral("select ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-            + sql.mid(m.capturedEnd());
-    }
-    if (!m_order.isEmpty())
-        sql += QStringLiteral(" order by ") + m_order;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(false);
-    if (!q.exec(sql))
-        throw data::DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
-    m_model->setQuery(std::move(q));
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
+    data::ListModel *old = m_model;
+    m_model = model.release();
+    m_model->setParent(this);
+    m_grid->setModel(m_model);
+    delete old;
+    if (!m_searchField.isEmpty())
+        m_model->setSearchColumn(m_searchField);
+    m_searchField = m_model->searchColumn();
+    showColumns();
+    Q_EMIT modelReset();
+}
+
+void ListScreen::showColumns()
+{
     // Only the listed columns are shown, with their titles, in their order.
-    const QSqlRecord rec = m_model->record();
-    for (int c = 0; c < rec.count(); ++c)
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (int c = 0; c < m_model->columnCount(); ++c)
         m_grid->setColumnHidden(c, true);
     int visual = 0;
     for (const ListColumn &col : m_columns) {
-        const int c = rec.indexOf(col.field);
+        const int c = m_model->column(col.field);
         if (c < 0)
             continue;
         m_grid->setColumnHidden(c, false);
         m_model->setHeaderData(c, Qt::Horizontal, col.title);
-        const int from = m_grid->horizontalHeader()->visualIndex(c);
-        m_grid->horizontalHeader()->moveSection(from, visual++);
+        header->moveSection(header->visualIndex(c), visual++);
     }
-    if (!keep.isValid() || !selectKey(keep))
-        if (m_model->rowCount() > 0)
-            m_grid->selectRow(0);
+    fitColumns(m_grid, m_model->column(m_stretchField.isEmpty() ? m_searchField : m_stretchField));
+}
+
+void ListScreen::reload()
+{
+    const QVariant keep = currentKey();
+    if (!m_model) {
+        adopt(m_source());
+        selectRow(0);
+        return;
+    }
+    const int row = m_model->reloadAt(keep);
+    m_grid->resizeColumnsToContents();
+    fitColumns(m_grid, m_model->column(m_stretchField.isEmpty() ? m_searchField : m_stretchField));
+    selectRow(row >= 0 ? row : 0);
+}
+
+void ListScreen::sortBy(const QString &field, bool ascending)
+{
+    if (!m_model)
+        reload();
+    // The selection follows its row into the new order.
+    const QVariant keep = currentKey();
+    m_model->sortBy(field, ascending);
+    int row = m_model->rowOfKey(keep);
+    if (row < 0 && keep.isValid())
+        row = m_model->reloadAt(keep);
+    selectRow(row >= 0 ? row : 0);
+}
+
+QString ListScreen::orderClause() const
+{
+    if (!m_model)
+        return {};
+    const QString column = m_model->orderColumn().toLower();
+    if (!m_sorted)
+        return column;
+    return column + (m_model->ascending() ? QStringLiteral(" asc") : QStringLiteral(" desc"));
+}
+
+void ListScreen::selectRow(int row)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    m_grid->selectRow(row);
+    m_grid->scrollTo(m_model->index(row, 0));
 }
 
 QVariant ListScreen::currentKey() const
 {
     const QModelIndex idx = m_grid->currentIndex();
-    const int c = fieldIndex(m_keyField);
-    if (!idx.isValid() || c < 0)
+    if (!m_model || !idx.isValid())
         return {};
-    return m_model->data(m_model->index(idx.row(), c));
+    return m_model->key(idx.row());
 }
 
 bool ListScreen::selectKey(const QVariant &key)
 {
-    const int c = fieldIndex(m_keyField);
-    if (c < 0)
+    if (!m_model)
         return false;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->data(m_model->index(r, c)) == key) {
-            m_grid->selectRow(r);
-            return true;
-        }
-    }
-    return false;
+    int row = m_model->rowOfKey(key);
+    if (row < 0)
+        row = m_model->reloadAt(key);
+    if (row < 0)
+        return false;
+    selectRow(row);
+    return true;
 }
 
 bool ListScreen::searchPrefix(const QString &text)
 {
-    return moveToPrefix(m_grid, fieldIndex(m_searchField), text);
+    if (!m_model)
+        return false;
+    int row = m_model->locate(text);
+    if (row < 0)
+        return false;
+    // Moved to a row not read yet: a page above it comes in at once, so the
+    // rows before it are there to scroll to.
+    if (row == 0 && m_model->canFetchEarlier())
+        row += m_model->fetchEarlier();
+    selectRow(row);
+    return true;
+}
+
+void ListScreen::setSearchField(const QString &field)
+{
+    m_searchField = field.toUpper();
+    if (m_model)
+        m_model->setSearchColumn(m_searchField);
 }
 
 void ListScreen::sortByColumn(int column)
 {
-    const QString field = m_model->record().fieldName(column);
-    // Only a column the screen lists can be pasted into the order clause.
+    if (!m_model)
+        return;
+    const QString field = m_model->field(column);
+    // Only a column the screen lists can be sorted by.
     bool known = false;
     for (const ListColumn &col : m_columns)
         known = known || col.field.compare(field, Qt::CaseInsensitive) == 0;
     if (!known)
         return;
-    reload(field.toLower() + m_toggle.next());
-}
-
-void ListScreen::setSearchField(const QString &field)
-{
-    m_searchField = field;
+    sortBy(field, m_toggle.next());
+    m_sorted = true;
 }
 
 int ListScreen::rowCount() const
 {
-    return m_model->rowCount();
+    return m_model ? m_model->rowCount() : 0;
 }
 
 QVariant ListScreen::value(int row, const QString &field) const
 {
-    return m_model->data(m_model->index(row, fieldIndex(field)));
+    return m_model ? m_model->value(row, field) : QVariant();
+}
+
+std::optional<data::Record> ListScreen::currentRecord() const
+{
+    const QModelIndex idx = m_grid->currentIndex();
+    if (!m_model || !idx.isValid())
+        return std::nullopt;
+    return m_model->record(idx.row());
 }
 
 bool ListScreen::eventFilter(QObject *watched, QEvent *event)
@@ -170,6 +236,8 @@ bool ListScreen::eventFilter(QObject *watched, QEvent *event)
                 Q_EMIT openRequested(k);
             return true;
         }
+        if (key == Qt::Key_Up && m_grid->currentIndex().row() == 0)
+            guarded(this, [&] { readEarlier(); });
     }
     return QWidget::eventFilter(watched, event);
 }

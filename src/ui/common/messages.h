@@ -29,9 +29,14 @@ inline void warn(QWidget *parent, const QString &text) { messages().show(parent,
 inline void showError(QWidget *parent, const QString &text) { messages().show(parent, MessageKind::Error, text); }
 inline bool confirm(QWidget *parent, const QString &text) { return messages().ask(parent, text); }
 
+// A database failure in the laboratory's words where the program can tell
+// what happened (a code already used, a record in use elsewhere, a value too
+// long, a row another workstation is changing); the driver's text otherwise.
+QString explainDbError(const QString &driverText);
+
 // Runs a service call: a refusal (data::Refusal) is shown as a warning, a
-// database or system failure (data::DbError) in the error box. True when the
-// call finished without either.
+// database or system failure (data::DbError) in the error box, explained by
+// explainDbError(). True when the call finished without either.
 bool guarded(QWidget *parent, const std::function<void()> &action);
 
 } // namespace qv::ui

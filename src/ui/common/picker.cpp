@@ -1,6 +1,8 @@
 #include "ui/common/picker.h"
 
-#include "data/sql.h"
+#include "data/catalog/exams.h"
+#include "data/registries/plans.h"
+#include "data/registries/veterinarians.h"
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
 
@@ -9,8 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,13 +26,28 @@ const QString kExamHint = QStringLiteral("Selecione o Exame desejado usando o mo
 
 } // namespace
 
-PickerConfig exams(ExamCaller caller)
+namespace {
+
+const char *examRight(ExamCaller caller)
+{
+    switch (caller) {
+    case ExamCaller::Requisition:
+        return data::right::Cadastro;
+    case ExamCaller::Budget:
+        return data::right::Orcamento;
+    case ExamCaller::GroupEditor:
+        break;
+    }
+    return data::right::Exames;
+}
+
+} // namespace
+
+PickerConfig exams(const data::Session &session, ExamCaller caller)
 {
     PickerConfig s;
-    s.table = QStringLiteral("exame");
-    s.order = QStringLiteral("c_exame");
-    s.searchField = QStringLiteral("NOME");
-    s.keyField = QStringLiteral("C_EXAME");
+    const char *right = examRight(caller);
+    s.source = [&session, right] { return data::catalog::ExamService::pickList(session, right); };
     s.searchLabel = kExamLabel;
     s.hint = kExamHint;
     s.columns = {{QStringLiteral("C_EXAME"), QStringLiteral("CÓDIGO")},
@@ -50,31 +65,25 @@ PickerConfig exams(ExamCaller caller)
     return s;
 }
 
-PickerConfig veterinarians()
+PickerConfig veterinarians(const data::Session &session, const char *right)
 {
     PickerConfig s;
     s.title = QStringLiteral("S O L I C I T A N T E S");
-    s.table = QStringLiteral("medico");
-    s.order = QStringLiteral("nome");
+    s.source = [&session, right] { return data::registries::VeterinarianService(session, right).list(); };
     s.columns = {{QStringLiteral("C_MEDI"), QStringLiteral("CÓDIGO")},
                  {QStringLiteral("NOME"), QStringLiteral("NOME")}};
-    s.searchField = QStringLiteral("NOME");
-    s.keyField = QStringLiteral("C_MEDI");
     s.searchLabel = QStringLiteral("Nome");
     s.hint = QStringLiteral("Selecione o Médico desejado e tecle \"ENTER\"");
     return s;
 }
 
-PickerConfig plans()
+PickerConfig plans(const data::Session &session, const char *right)
 {
     PickerConfig s;
     s.title = QStringLiteral("C O N V Ê N I O S");
-    s.table = QStringLiteral("convenio");
-    s.order = QStringLiteral("nome");
+    s.source = [&session, right] { return data::registries::PlanService(session, right).list(); };
     s.columns = {{QStringLiteral("C_CONV"), QStringLiteral("CÓDIGO")},
                  {QStringLiteral("NOME"), QStringLiteral("NOME")}};
-    s.searchField = QStringLiteral("NOME");
-    s.keyField = QStringLiteral("C_CONV");
     s.searchLabel = QStringLiteral("Convênio");
     s.hint = QStringLiteral("Selecione o Convênio desejado e tecle \"ENTER\"");
     return s;
@@ -82,7 +91,7 @@ PickerConfig plans()
 
 } // namespace pickers
 
-Picker::Picker(QSqlDatabase db, PickerConfig config, PickTarget target, QWidget *parent)
+Picker::Picker(PickerConfig config, PickTarget target, QWidget *parent)
     : QDialog(parent), m_config(std::move(config)), m_target(std::move(target))
 {
     setWindowTitle(m_config.title);
@@ -90,9 +99,7 @@ Picker::Picker(QSqlDatabase db, PickerConfig config, PickTarget target, QWidget 
     QHBoxLayout *bar = titleBar.layout;
     QToolButton *exit = titleBar.exit;
 
-    m_list = new ListScreen(std::move(db), QStringLiteral("Select * from ") + m_config.table, m_config.columns,
-                            m_config.searchField, m_config.keyField, this);
-    m_list->grid()->horizontalHeader()->setStretchLastSection(true);
+    m_list = new ListScreen(m_config.source, m_config.columns, this);
     if (m_config.multiSelect)
         m_list->grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
@@ -105,42 +112,27 @@ Picker::Picker(QSqlDatabase db, PickerConfig config, PickTarget target, QWidget 
 
     connect(exit, &QToolButton::clicked, this, &Picker::leave);
     connect(m_list, &ListScreen::openRequested, this, [this] { pickCurrent(); });
+    // Enter in the search box picks the row the search moved to.
+    connect(m_list->searchBox(), &QLineEdit::returnPressed, this, [this] { pickCurrent(); });
 
-    m_list->reload(m_config.order);
+    m_list->reload();
     m_list->searchBox()->clear();
     m_list->searchBox()->setFocus();
 }
 
-std::optional<data::Record> Picker::choose(QSqlDatabase db, const PickerConfig &config, QWidget *parent)
+std::optional<data::Record> Picker::choose(const PickerConfig &config, QWidget *parent)
 {
     std::optional<data::Record> picked;
     guarded(parent, [&] {
-        Picker picker(std::move(db), config, {[&](const data::Record &row) { picked = row; }, {}}, parent);
+        Picker picker(config, {[&](const data::Record &row) { picked = row; }, {}}, parent);
         picker.exec();
     });
     return picked;
 }
 
-std::optional<data::Record> currentRecord(const ListScreen &list)
-{
-    const auto *model = qobject_cast<const QSqlQueryModel *>(list.grid()->model());
-    const QModelIndex current = list.grid()->currentIndex();
-    if (!model || !current.isValid())
-        return std::nullopt;
-    const QSqlRecord rec = model->record(current.row());
-    data::Record row;
-    for (int i = 0; i < rec.count(); ++i) {
-        QVariant v = rec.value(i);
-        if (v.typeId() == QMetaType::QByteArray)
-            v = data::text(v);
-        row.insert(rec.fieldName(i).toUpper(), v);
-    }
-    return row;
-}
-
 bool Picker::pickCurrent()
 {
-    const std::optional<data::Record> row = currentRecord(*m_list);
+    const std::optional<data::Record> row = m_list->currentRecord();
     if (!row)
         return false;
     m_picked = true;

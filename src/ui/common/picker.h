@@ -1,16 +1,17 @@
 #pragma once
-// The lookup picker: a small modal dialog over one table with a title bar and
-// an exit image, an upper-case search box, a read-only grid of the whole
-// table, incremental search by prefix, title-click sorting, and a pick by
-// double click or Enter. The table, its columns and where the pick goes are
-// parameters; pickers::exams(), veterinarians() and plans() give the
-// laboratory's configurations.
+// The lookup picker: a small modal dialog over one list with a title bar and
+// an exit image, an upper-case search box, a read-only grid read as it
+// scrolls, search by prefix, title-click sorting, and a pick by double click
+// or Enter (in the grid or in the search box). The list, its columns and
+// where the pick goes are parameters; pickers::exams(), veterinarians() and
+// plans() give the laboratory's configurations.
 //
 // Usage:
-//   Picker picker(db, pickers::veterinarians(),
+//   Picker picker(pickers::veterinarians(session, data::right::Cadastro),
 //                 {[&](const data::Record &row) { crm->setText(row.value("C_MEDI").toString()); }}, this);
 //   picker.exec();
 #include "data/recordstore.h"
+#include "data/session.h"
 #include "ui/common/listscreen.h"
 
 #include <QDialog>
@@ -23,11 +24,8 @@ namespace qv::ui {
 
 struct PickerConfig {
     QString title;
-    QString table;                   // the query is "Select * from " + table
-    QString order;                   // column of the default order
+    ListSource source;               // the service's list, in its default order
     std::vector<ListColumn> columns; // shown, and the only ones sorted by
-    QString searchField;             // column the search box matches
-    QString keyField;                // column that identifies a row
     QString searchLabel;
     QString hint;             // the line under the grid
     bool multiSelect = false; // several rows can be selected; a pick takes the current one
@@ -39,9 +37,10 @@ namespace pickers {
 // budget screen (TFrmPegaExame1) or the exam-group editor (TFrmPegaExame2).
 enum class ExamCaller { Requisition, Budget, GroupEditor };
 
-PickerConfig exams(ExamCaller caller);
-PickerConfig veterinarians(); // TFrmPegamedico
-PickerConfig plans();         // TFrmPegaconv
+// The session must outlive the picker; `right` is the caller's right.
+PickerConfig exams(const data::Session &session, ExamCaller caller);
+PickerConfig veterinarians(const data::Session &session, const char *right); // TFrmPegamedico
+PickerConfig plans(const data::Session &session, const char *right);         // TFrmPegaconv
 
 } // namespace pickers
 
@@ -53,20 +52,16 @@ struct PickTarget {
     std::function<void()> left;
 };
 
-// The current row of a list, every column by its upper-case name (text
-// blobs as text); nothing when no row is current.
-std::optional<data::Record> currentRecord(const ListScreen &list);
-
 class Picker : public QDialog {
     Q_OBJECT
 public:
-    // Opens the query at the first row of the default order, with the search
-    // box cleared and focused. Throws data::DbError when the query fails.
-    Picker(QSqlDatabase db, PickerConfig config, PickTarget target, QWidget *parent = nullptr);
+    // Opens the list at the first row of the default order, with the search
+    // box cleared and focused. Throws data::Refusal (no right) or DbError.
+    Picker(PickerConfig config, PickTarget target, QWidget *parent = nullptr);
 
     // Shows a picker modally and gives back the picked row, if any. Database
     // failures are shown to the user.
-    static std::optional<data::Record> choose(QSqlDatabase db, const PickerConfig &config, QWidget *parent);
+    static std::optional<data::Record> choose(const PickerConfig &config, QWidget *parent);
 
     ListScreen *list() const { return m_list; }
     const PickerConfig &config() const { return m_config; }

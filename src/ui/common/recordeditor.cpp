@@ -1,5 +1,7 @@
 #include "ui/common/recordeditor.h"
 
+#include "ui/common/fitscreen.h"
+
 #include "ui/common/messages.h"
 
 #include <QHBoxLayout>
@@ -21,7 +23,10 @@ RecordEditor::RecordEditor(const QString &title, RecordToolbar::Gender gender, Q
     top->addWidget(exit);
     auto *box = new QVBoxLayout(this);
     box->addLayout(top);
-    box->addWidget(m_body, 1);
+    // A long form scrolls inside the window rather than leave the screen.
+    m_scroll = new FormScroll(m_body, this);
+    box->addWidget(m_scroll, 1);
+    keepOnScreen(this);
 
     connect(exit, &QToolButton::clicked, this, &QDialog::accept);
     connect(m_toolbar, &RecordToolbar::previousClicked, this, &RecordEditor::previous);

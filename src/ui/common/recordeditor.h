@@ -12,6 +12,8 @@
 
 class QVBoxLayout;
 
+class QScrollArea;
+
 namespace qv::ui {
 
 class RecordEditor : public QDialog {
@@ -25,6 +27,8 @@ public:
 
     RecordToolbar *toolbar() const { return m_toolbar; }
     QWidget *body() const { return m_body; }
+    // The scroll area around body().
+    QScrollArea *bodyScroll() const { return m_scroll; }
     QVariant currentKey() const { return m_key; }
     bool isNew() const { return m_new; }
     int recordCount() const { return int(m_keys.size()); }
@@ -57,6 +61,7 @@ private:
 
     RecordToolbar *m_toolbar;
     QWidget *m_body;
+    QScrollArea *m_scroll;
     QVariantList m_keys;
     QVariant m_key;
     int m_index = -1;

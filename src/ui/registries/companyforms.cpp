@@ -45,16 +45,12 @@ void TFrmEmpresas::startNewCompany()
 }
 
 TFrmEmpresaVisual::TFrmEmpresaVisual(const data::Session &session, QWidget *parent)
-    : RegistryList(session.db(),
-                   RegistryListConfig{
+    : RegistryList(RegistryListConfig{
                        QStringLiteral("C A D A S T R O  D E    E M P R E S A S"),
-                       QStringLiteral("Select * from empresa"),
-                       QStringLiteral("nome"),
+                       [&session] { return CompanyService(session).list(); },
                        {{QStringLiteral("CODIGO"), QStringLiteral("CÓD.")},
                         {QStringLiteral("NOME"), QStringLiteral("EMPRESAS")},
                         {QStringLiteral("TELEFONE"), QStringLiteral("TELEFONE")}},
-                       QStringLiteral("NOME"),
-                       QStringLiteral("CODIGO"),
                        QStringLiteral("Empresa"),
                        QStringLiteral("Novo Empresa"),
                        [](const data::Record &company) {

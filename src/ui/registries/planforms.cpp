@@ -143,18 +143,14 @@ void TFrmConv::recordShown()
 }
 
 TFrmConvenioVisual::TFrmConvenioVisual(const data::Session &session, QWidget *parent)
-    : RegistryList(session.db(),
-                   RegistryListConfig{
+    : RegistryList(RegistryListConfig{
                        kPlanTitle,
-                       QStringLiteral("Select * from convenio"),
-                       QStringLiteral("nome"),
+                       [&session] { return PlanService(session).list(); },
                        {{QStringLiteral("C_CONV"), QStringLiteral("CÓD")},
                         {QStringLiteral("NOME"), QStringLiteral("CONVÊNIO")},
                         {QStringLiteral("RAZAO"), QStringLiteral("RAZÃO SOCIAL")},
                         {QStringLiteral("CODIGO_OPERADORA"), QStringLiteral("C.O.")},
                         {QStringLiteral("REGISTRO_ANS"), QStringLiteral("ANS")}},
-                       QStringLiteral("NOME"),
-                       QStringLiteral("C_CONV"),
                        QStringLiteral("Convênio"),
                        QStringLiteral("Novo convênio"),
                        planQuestion,

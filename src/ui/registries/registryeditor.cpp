@@ -209,7 +209,10 @@ void RegistryEditor::showRecord(const QVariant &key)
     }
     m_shown = record;
     m_bindings.fill(record);
-    if (!key.isValid() && m_firstEditable)
+    // A new record takes the cursor to its first box; an editor embedded in
+    // another (a plan's contacts) only when its own "Novo" was pressed, so
+    // opening a new plan leaves the cursor in the plan's first box.
+    if (!key.isValid() && m_firstEditable && (!m_embedded || toolbar()->inserting()))
         m_firstEditable->setFocus();
 }
 

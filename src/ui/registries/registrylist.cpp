@@ -1,7 +1,6 @@
 #include "ui/registries/registrylist.h"
 
 #include "ui/common/messages.h"
-#include "ui/common/picker.h"
 #include "ui/registries/registryeditor.h"
 #include "ui/common/titlebar.h"
 
@@ -16,7 +15,7 @@
 
 namespace qv::ui {
 
-RegistryList::RegistryList(QSqlDatabase db, RegistryListConfig config, QWidget *parent)
+RegistryList::RegistryList(RegistryListConfig config, QWidget *parent)
     : QDialog(parent), m_config(std::move(config))
 {
     setWindowTitle(m_config.title);
@@ -24,9 +23,7 @@ RegistryList::RegistryList(QSqlDatabase db, RegistryListConfig config, QWidget *
     QHBoxLayout *bar = titleBar.layout;
     QToolButton *exit = titleBar.exit;
 
-    m_list = new ListScreen(std::move(db), m_config.baseSql, m_config.columns, m_config.searchField, m_config.keyField,
-                            this);
-    m_list->grid()->horizontalHeader()->setStretchLastSection(true);
+    m_list = new ListScreen(m_config.source, m_config.columns, this);
     m_edit = new QPushButton(QStringLiteral("Editar"), this);
     m_new = new QPushButton(m_config.newCaption, this);
     m_delete = new QPushButton(QStringLiteral("Excluir"), this);
@@ -49,7 +46,7 @@ RegistryList::RegistryList(QSqlDatabase db, RegistryListConfig config, QWidget *
     connect(m_delete, &QPushButton::clicked, this, &RegistryList::removeCurrent);
     connect(m_list, &ListScreen::openRequested, this, &RegistryList::editCurrent);
 
-    m_list->reload(m_config.order);
+    m_list->reload();
 }
 
 void RegistryList::addPanel(QWidget *panel)
@@ -59,7 +56,7 @@ void RegistryList::addPanel(QWidget *panel)
 
 std::optional<data::Record> RegistryList::currentRow() const
 {
-    return currentRecord(*m_list);
+    return m_list->currentRecord();
 }
 
 void RegistryList::refresh()

@@ -4,7 +4,7 @@
 // whole table (prefix search, title-click sort, double click or Enter opens),
 // and the buttons "Editar", the registry's "Novo ..." and "Excluir". What the
 // buttons do is given by the registry; closing what "Editar" or "Novo"
-// opened empties the search box and re-runs the list query.
+// opened empties the search box and reads the list again.
 #include "data/recordstore.h"
 #include "ui/common/listscreen.h"
 
@@ -21,11 +21,8 @@ class RegistryList;
 
 struct RegistryListConfig {
     QString title;
-    QString baseSql; // "Select * from convenio"
-    QString order;   // column of the opening order
+    ListSource source; // the service's list, in its opening order
     std::vector<ListColumn> columns;
-    QString searchField;
-    QString keyField;
     QString searchLabel;
     QString newCaption; // "Novo convênio"
     // The question "Excluir" asks about a row (its columns by upper-case name).
@@ -39,8 +36,8 @@ struct RegistryListConfig {
 class RegistryList : public QDialog {
     Q_OBJECT
 public:
-    // Throws data::DbError when the query fails.
-    RegistryList(QSqlDatabase db, RegistryListConfig config, QWidget *parent = nullptr);
+    // Throws data::Refusal (no right) or DbError.
+    RegistryList(RegistryListConfig config, QWidget *parent = nullptr);
 
     ListScreen *list() const { return m_list; }
     QPushButton *editButton() const { return m_edit; }

@@ -39,15 +39,15 @@ QSqlDatabase dbOf(AppContext &context)
 
 void registerRegistryScreens(ScreenRegistry &registry)
 {
-    registry.add(QStringLiteral("TFrmTabelas"), modal<TFrmTabelas>(dbOf));
-    registry.add(QStringLiteral("TFrmPosto"), modal<TFrmPosto>(dbOf));
-    registry.add(QStringLiteral("TFrmConvenioVisual"), modal<TFrmConvenioVisual>(sessionOf));
-    registry.add(QStringLiteral("TFrmMedicoVisual"), modal<TFrmMedicoVisual>(sessionOf));
-    registry.add(QStringLiteral("TFrmEmpresaVisual"), modal<TFrmEmpresaVisual>(sessionOf));
-    registry.add(QStringLiteral("TFrmEspecieVisual"), modal<TFrmEspecieVisual>(sessionOf));
-    registry.add(QStringLiteral("TFrmMedico2"),
+    registry.add(Screen::TFrmTabelas, modal<TFrmTabelas>(dbOf));
+    registry.add(Screen::TFrmPosto, modal<TFrmPosto>(dbOf));
+    registry.add(Screen::TFrmConvenioVisual, modal<TFrmConvenioVisual>(sessionOf));
+    registry.add(Screen::TFrmMedicoVisual, modal<TFrmMedicoVisual>(sessionOf));
+    registry.add(Screen::TFrmEmpresaVisual, modal<TFrmEmpresaVisual>(sessionOf));
+    registry.add(Screen::TFrmEspecieVisual, modal<TFrmEspecieVisual>(sessionOf));
+    registry.add(Screen::TFrmMedico2,
                  [](QWidget *parent, AppContext &context) { openQuickVeterinarian(parent, context.session()); });
-    registry.add(QStringLiteral("TFrmConv2"),
+    registry.add(Screen::TFrmConv2,
                  [](QWidget *parent, AppContext &context) { openQuickPlan(parent, context.session()); });
 }
 

@@ -13,10 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,14 +69,10 @@ CaseBox *upperBox(QWidget *parent, int maxLength)
 
 TFrmEspecieVisual::TFrmEspecieVisual(const data::Session &session, QWidget *parent)
     : RegistryList(
-        session.db(),
         RegistryListConfig{
             QStringLiteral("E S P É C I E S"),
-            QStringLiteral("Select * from especie"),
-            QStringLiteral("especie"),
+            [&session] { return SpeciesService(session).species(); },
             {{QStringLiteral("ID"), QStringLiteral("ID")}, {QStringLiteral("ESPECIE"), QStringLiteral("DESCRIÇÃO")}},
-            QStringLiteral("ESPECIE"),
-            QStringLiteral("ID"),
             QStringLiteral("Espécie"),
             QStringLiteral("Nova Espécie"),
             [](const data::Record &species) {
@@ -136,13 +128,13 @@ TFrmRaca::TFrmRaca(const data::Session &session, const QString &species, QWidget
 
     auto *speciesBox = new QLineEdit(species, this);
     speciesBox->setReadOnly(true);
-    m_model = new QSqlQueryModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
+    m_list = new ListScreen([&session, species] { return SpeciesService(session).breeds(species); },
+                            {{QStringLiteral("ID"), QStringLiteral("ID")},
+                             {QStringLiteral("ESPECIE"), QStringLiteral("ESPÉCIE")},
+                             {QStringLiteral("RACA"), QStringLiteral("RAÇA")}},
+                            this);
+    m_list->searchBox()->hide();
+    m_grid = m_list->grid();
 
     auto *include = new QPushButton(QStringLiteral("Incluir Raça"), this);
     auto *remove = new QPushButton(QStringLiteral("Excluir Raça"), this);
@@ -162,7 +154,7 @@ TFrmRaca::TFrmRaca(const data::Session &session, const QString &species, QWidget
     auto *box = new QVBoxLayout(this);
     box->addLayout(bar);
     box->addWidget(speciesBox);
-    box->addWidget(m_grid, 1);
+    box->addWidget(m_list, 1);
     box->addLayout(buttons);
     box->addWidget(m_panel);
     resize(560, 480);
@@ -180,28 +172,12 @@ TFrmRaca::TFrmRaca(const data::Session &session, const QString &species, QWidget
 
 void TFrmRaca::reload()
 {
-    // The grid scrolls both ways, so its query cannot be forward-only.
-    QSqlQuery q(m_session.db());
-    q.setForwardOnly(false);
-    q.prepare(QStringLiteral("Select * From raca where especie = :vesp order by especie asc, id"));
-    q.bindValue(QStringLiteral(":vesp"), m_species);
-    if (!q.exec())
-        throw data::DbError(q.lastError().text());
-    m_model->setQuery(std::move(q));
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
-    const QSqlRecord rec = m_model->record();
-    const std::pair<const char *, QString> titles[] = {
-        {"ID", QStringLiteral("ID")}, {"ESPECIE", QStringLiteral("ESPÉCIE")}, {"RACA", QStringLiteral("RAÇA")}};
-    for (const auto &[field, caption] : titles)
-        m_model->setHeaderData(rec.indexOf(QLatin1String(field)), Qt::Horizontal, caption);
-    if (m_model->rowCount() > 0)
-        m_grid->selectRow(0);
+    m_list->reload();
 }
 
 int TFrmRaca::breedCount() const
 {
-    return m_model->rowCount();
+    return m_list->rowCount();
 }
 
 bool TFrmRaca::saveNewBreed()
@@ -217,14 +193,13 @@ bool TFrmRaca::saveNewBreed()
 
 void TFrmRaca::removeSelected()
 {
-    const QModelIndex current = m_grid->currentIndex();
-    if (!current.isValid())
+    const std::optional<data::Record> row = m_list->currentRecord();
+    if (!row)
         return;
-    const QSqlRecord row = m_model->record(current.row());
-    if (!confirm(this, QStringLiteral("Deseja excluir este Raça? ") + row.value(QStringLiteral("RACA")).toString()))
+    if (!confirm(this, QStringLiteral("Deseja excluir este Raça? ") + row->value(QStringLiteral("RACA")).toString()))
         return;
     guarded(this, [&] {
-        SpeciesService(m_session).removeBreed(row.value(QStringLiteral("ID")));
+        SpeciesService(m_session).removeBreed(row->value(QStringLiteral("ID")));
         reload();
     });
 }

@@ -6,10 +6,11 @@
 
 class QGroupBox;
 class QLineEdit;
-class QSqlQueryModel;
 class QTableView;
 
 namespace qv::ui {
+
+class ListScreen;
 
 // "E S P É C I E S". "Editar" opens the breeds of the selected species.
 class TFrmEspecieVisual : public RegistryList {
@@ -35,7 +36,7 @@ private:
 class TFrmRaca : public QDialog {
     Q_OBJECT
 public:
-    // Throws AccessDenied without the right "EXAMES", DbError when the query fails.
+    // Throws AccessDenied without the right "EXAMES", DbError when the list cannot be read.
     TFrmRaca(const data::Session &session, const QString &species, QWidget *parent = nullptr);
 
     QTableView *grid() const { return m_grid; }
@@ -52,7 +53,7 @@ private:
 
     const data::Session &m_session;
     QString m_species;
-    QSqlQueryModel *m_model;
+    ListScreen *m_list;
     QTableView *m_grid;
     QGroupBox *m_panel;
     QLineEdit *m_breed;

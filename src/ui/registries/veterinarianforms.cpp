@@ -79,10 +79,10 @@ TFrmMedicos::TFrmMedicos(const data::Session &session, Mode mode, QWidget *paren
     setChoices("CONSELHO_NOME", vets.councils());
 
     m_occupations = new QGroupBox(QStringLiteral("CBO S"), body());
-    m_occupationList = new ListScreen(session.db(), QStringLiteral("Select * from tb_ocupacao"),
+    m_occupationList = new ListScreen([&vets] { return vets.occupations(); },
                                       {{QStringLiteral("CD_OCUPACAO"), QStringLiteral("CÓDIGO")},
                                        {QStringLiteral("NM_TITULO"), QStringLiteral("DESCRIÇÃO")}},
-                                      QStringLiteral("NM_TITULO"), QStringLiteral("CD_OCUPACAO"), m_occupations);
+                                      m_occupations);
     m_occupationList->searchBox()->hide();
     auto *close = new QPushButton(QStringLiteral("Fechar"), m_occupations);
     auto *panel = new QVBoxLayout(m_occupations);
@@ -101,7 +101,7 @@ TFrmMedicos::TFrmMedicos(const data::Session &session, Mode mode, QWidget *paren
 
 void TFrmMedicos::showOccupations()
 {
-    if (guarded(this, [&] { m_occupationList->reload(QStringLiteral("nm_titulo")); }))
+    if (guarded(this, [&] { m_occupationList->reload(); }))
         m_occupations->show();
 }
 
@@ -121,19 +121,15 @@ void TFrmMedicos::chooseOccupation(const QString &code)
 }
 
 TFrmMedicoVisual::TFrmMedicoVisual(const data::Session &session, QWidget *parent)
-    : RegistryList(session.db(),
-                   RegistryListConfig{
+    : RegistryList(RegistryListConfig{
                        kTitle,
-                       QStringLiteral("Select * from medico"),
-                       QStringLiteral("nome"),
+                       [&session] { return VeterinarianService(session).list(); },
                        {{QStringLiteral("C_MEDI"), QStringLiteral("CÓD.")},
                         {QStringLiteral("NOME"), QStringLiteral("PROFISSIONAL")},
                         {QStringLiteral("CONSELHO_NOME"), QStringLiteral("CONSELHO")},
                         {QStringLiteral("CONSELHO_UF"), QStringLiteral("UF")},
                         {QStringLiteral("NO_FONE"), QStringLiteral("TELEFONE")},
                         {QStringLiteral("NO_FONE1"), QStringLiteral("TELEFONE")}},
-                       QStringLiteral("NOME"),
-                       QStringLiteral("C_MEDI"),
                        QStringLiteral("Profissional"),
                        QStringLiteral("Novo Profis."),
                        vetQuestion,

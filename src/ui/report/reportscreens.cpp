@@ -7,7 +7,7 @@ namespace qv::ui {
 
 void registerReportScreens(ScreenRegistry &registry)
 {
-    registry.add(QStringLiteral("TFrmEditar"), [](QWidget *parent, AppContext &context) {
+    registry.add(Screen::TFrmEditar, [](QWidget *parent, AppContext &context) {
         TFrmEditar form(context, parent);
         form.exec();
     });

@@ -11,7 +11,7 @@ namespace qv::ui {
 
 void registerCatalogScreens(ScreenRegistry &registry)
 {
-    registry.add(QStringLiteral("TFrmExamesVisual"), [](QWidget *parent, AppContext &context) {
+    registry.add(Screen::TFrmExamesVisual, [](QWidget *parent, AppContext &context) {
         guarded(parent, [&] {
             bool prices = false;
             {
@@ -26,7 +26,7 @@ void registerCatalogScreens(ScreenRegistry &registry)
             }
         });
     });
-    registry.add(QStringLiteral("TFrmExamesGrupoVisual"), [](QWidget *parent, AppContext &context) {
+    registry.add(Screen::TFrmExamesGrupoVisual, [](QWidget *parent, AppContext &context) {
         guarded(parent, [&] {
             TFrmExamesGrupoVisual list(context, parent);
             list.exec();

@@ -1,5 +1,7 @@
 #include "ui/results/catalogwidgets.h"
 
+#include "ui/common/numbers.h"
+
 #include <QAbstractItemModel>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,15 +15,7 @@ NumberDelegate::NumberDelegate(int decimals, QObject *parent) : QStyledItemDeleg
 
 QString NumberDelegate::format(const QVariant &value, int decimals)
 {
-    if (!value.isValid() || value.isNull() || value.toString().isEmpty())
-        return {};
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    if (!ok)
-        return value.toString();
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(v, 'f', decimals);
+    return numberText(value, decimals);
 }
 
 QString NumberDelegate::displayText(const QVariant &value, const QLocale &) const

@@ -1,5 +1,7 @@
 #include "ui/results/recordgrid.h"
 
+#include "ui/common/numbers.h"
+
 #include "ui/common/bindings.h"
 #include "ui/results/catalogwidgets.h"
 
@@ -71,13 +73,8 @@ RecordGrid::RecordGrid(std::vector<GridColumn> columns, QString keyField, QWidge
 
 QString RecordGrid::shown(const GridColumn &col, const QVariant &value) const
 {
-    if (col.kind == GridColumn::Kind::Number && !value.isNull()) {
-        if (col.decimals >= 0)
-            return NumberDelegate::format(value, col.decimals);
-        QLocale locale;
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return locale.toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    }
+    if (col.kind == GridColumn::Kind::Number && !value.isNull())
+        return numberText(value, col.decimals);
     return value.isNull() ? QString() : value.toString();
 }
 

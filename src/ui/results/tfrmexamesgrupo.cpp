@@ -1,5 +1,7 @@
 #include "ui/results/tfrmexamesgrupo.h"
 
+#include "ui/common/listscreen.h"
+
 #include "ui/common/appcontext.h"
 #include "ui/common/messages.h"
 #include "ui/common/picker.h"
@@ -37,7 +39,6 @@ TFrmExamesGrupo::TFrmExamesGrupo(AppContext &context, QString group, QWidget *pa
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto *box = new QVBoxLayout(this);
     box->addLayout(bar);
@@ -51,6 +52,10 @@ TFrmExamesGrupo::TFrmExamesGrupo(AppContext &context, QString group, QWidget *pa
 
     m_description->setText(m_service.description(m_group));
     reload();
+    // The window opens on the members, not on "Excluir Exames".
+    for (QToolButton *b : {addButton, deleteButton, exit})
+        b->setFocusPolicy(Qt::TabFocus);
+    m_grid->setFocus();
 }
 
 void TFrmExamesGrupo::reload(const QVariant &select)
@@ -64,6 +69,7 @@ void TFrmExamesGrupo::reload(const QVariant &select)
             selectRow = m_model->rowCount();
         m_model->appendRow({new QStandardItem(m.group), new QStandardItem(m.exam), new QStandardItem(m.name)});
     }
+    fitColumns(m_grid, 2); // the exam's name takes the spare width
     if (selectRow >= 0) {
         m_grid->selectRow(selectRow);
         m_grid->scrollTo(m_model->index(selectRow, 0));
@@ -92,7 +98,7 @@ bool TFrmExamesGrupo::addExam(const QString &exam)
 void TFrmExamesGrupo::pickExam()
 {
     guarded(this, [&] {
-        Picker picker(m_context.db(), pickers::exams(pickers::ExamCaller::GroupEditor),
+        Picker picker(pickers::exams(m_context.session(), pickers::ExamCaller::GroupEditor),
                       {[this](const data::Record &row) { addExam(row.value(QStringLiteral("C_EXAME")).toString()); }, {}},
                       this);
         picker.exec();

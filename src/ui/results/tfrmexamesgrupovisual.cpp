@@ -33,10 +33,10 @@ TFrmExamesGrupoVisual::TFrmExamesGrupoVisual(AppContext &context, QWidget *paren
     bar->addStretch();
     bar->addWidget(exit);
 
-    m_list = new ListScreen(context.db(), QStringLiteral("Select * from grupos"),
+    m_list = new ListScreen([this] { return m_service.list(); },
                             {{QStringLiteral("GRUPO"), QStringLiteral("GRUPO")},
                              {QStringLiteral("DESCRICAO"), QStringLiteral("DESCRIÇÃO")}},
-                            QStringLiteral("DESCRICAO"), QStringLiteral("GRUPO"), this);
+                            this);
 
     // The panel "Grupo Novo".
     m_panel = new QFrame(this);
@@ -79,8 +79,7 @@ TFrmExamesGrupoVisual::TFrmExamesGrupoVisual(AppContext &context, QWidget *paren
     connect(panelClose, &QToolButton::clicked, this, &TFrmExamesGrupoVisual::hideNewPanel);
     connect(exit, &QToolButton::clicked, this, &QDialog::accept);
 
-    m_list->grid()->horizontalHeader()->setStretchLastSection(true);
-    m_list->reload(QStringLiteral("descricao"));
+    m_list->reload();
 }
 
 void TFrmExamesGrupoVisual::refresh()

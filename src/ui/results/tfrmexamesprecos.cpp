@@ -51,15 +51,19 @@ TFrmExamesPrecos::TFrmExamesPrecos(const data::Session &session, QWidget *parent
     connect(m_search, &QLineEdit::textChanged, this, &TFrmExamesPrecos::search);
     connect(m_choice, &SearchColumnChoice::changed, this, [this](const QString &field) {
         m_search->clear();
-        reload(field.toLower());
+        reload(field, true, false);
     });
     connect(exit, &QToolButton::clicked, this, &QDialog::accept);
 
-    m_order = QStringLiteral("nome");
     m_grid->setRows(m_service.unitRows(m_order));
 }
 
-void TFrmExamesPrecos::reload(const QString &order)
+QString TFrmExamesPrecos::order() const
+{
+    return m_order.toLower() + (!m_clicked ? QString() : m_ascending ? QStringLiteral(" asc") : QStringLiteral(" desc"));
+}
+
+void TFrmExamesPrecos::reload(const QString &column, bool ascending, bool clicked)
 {
     // What was typed in the current row is stored before the rows are read
     // again.
@@ -67,8 +71,11 @@ void TFrmExamesPrecos::reload(const QString &order)
     if (!postRow(m_grid->currentRow()))
         return;
     const QVariant keep = m_grid->currentKey();
-    if (guarded(this, [&] { m_grid->setRows(m_service.unitRows(order), keep); }))
-        m_order = order;
+    if (guarded(this, [&] { m_grid->setRows(m_service.unitRows(column, ascending), keep); })) {
+        m_order = column;
+        m_ascending = ascending;
+        m_clicked = clicked;
+    }
 }
 
 bool TFrmExamesPrecos::postRow(int row)
@@ -85,7 +92,7 @@ void TFrmExamesPrecos::sortByColumn(int column)
 {
     const QString field = m_grid->field(column);
     if (!field.isEmpty())
-        reload(field.toLower() + m_toggle.next());
+        reload(field, m_toggle.next(), true);
 }
 
 void TFrmExamesPrecos::search(const QString &text)

@@ -24,7 +24,8 @@ public:
     RecordGrid *grid() const { return m_grid; }
     QLineEdit *searchBox() const { return m_search; }
     SearchColumnChoice *searchChoice() const { return m_choice; }
-    QString order() const { return m_order; }
+    // "nome", "ch1 asc": the column and, after a title click, the direction.
+    QString order() const;
 
     // Stores the typed units of a row; false (with the message shown) when
     // refused.
@@ -35,7 +36,7 @@ public:
     void done(int result) override;
 
 private:
-    void reload(const QString &order);
+    void reload(const QString &column, bool ascending, bool clicked);
     void search(const QString &text);
 
     data::catalog::ExamService m_service;
@@ -43,7 +44,9 @@ private:
     QLineEdit *m_search;
     SearchColumnChoice *m_choice;
     SortToggle m_toggle;
-    QString m_order;
+    QString m_order = QStringLiteral("NOME");
+    bool m_ascending = true;
+    bool m_clicked = false;
 };
 
 } // namespace qv::ui

@@ -13,8 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,16 +28,6 @@ std::vector<ListColumn> examColumns()
     for (int n = 1; n <= 4; ++n)
         columns.push_back({QStringLiteral("CH%1").arg(n), QStringLiteral("Valor US%1").arg(n)});
     return columns;
-}
-
-// The list reads only what its grid shows: the memo columns and the other
-// slots would make opening a large catalog several times slower.
-QString examListSql(const std::vector<ListColumn> &columns)
-{
-    QStringList names;
-    for (const ListColumn &c : columns)
-        names << c.field.toLower();
-    return QStringLiteral("Select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from exame");
 }
 
 } // namespace
@@ -61,8 +49,7 @@ TFrmExamesVisual::TFrmExamesVisual(AppContext &context, QWidget *parent)
     bar->addWidget(exit);
 
     const std::vector<ListColumn> columns = examColumns();
-    m_list = new ListScreen(context.db(), examListSql(columns), columns, QStringLiteral("NOME"), QStringLiteral("C_EXAME"),
-                            this);
+    m_list = new ListScreen([this] { return m_exams.list(); }, columns, this, QStringLiteral("NOME"));
     m_choice = new SearchColumnChoice(this);
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("Localizar"), this));
@@ -96,8 +83,10 @@ TFrmExamesVisual::TFrmExamesVisual(AppContext &context, QWidget *parent)
     // The search follows the ticked box, not only the name.
     connect(m_choice, &SearchColumnChoice::changed, this, [this](const QString &field) {
         m_list->searchBox()->clear();
-        m_list->setSearchField(field);
-        guarded(this, [&] { m_list->reload(field.toLower()); });
+        guarded(this, [&] {
+            m_list->setSearchField(field);
+            m_list->sortBy(field, true);
+        });
     });
     connect(m_list, &ListScreen::openRequested, this, &TFrmExamesVisual::editExam);
     connect(newButton, &QToolButton::clicked, this, &TFrmExamesVisual::newExam);
@@ -109,12 +98,10 @@ TFrmExamesVisual::TFrmExamesVisual(AppContext &context, QWidget *parent)
     connect(panelClose, &QToolButton::clicked, m_printPanel, &QWidget::hide);
     connect(exit, &QToolButton::clicked, this, &QDialog::accept);
 
-    m_list->reload(QStringLiteral("nome"));
-    const QSqlRecord rec = static_cast<QSqlQueryModel *>(m_list->grid()->model())->record();
+    m_list->reload();
     auto *units = new NumberDelegate(2, this);
     for (int n = 1; n <= 4; ++n)
-        m_list->grid()->setItemDelegateForColumn(rec.indexOf(QStringLiteral("CH%1").arg(n)), units);
-    m_list->grid()->setColumnWidth(rec.indexOf(QStringLiteral("NOME")), 260);
+        m_list->grid()->setItemDelegateForColumn(m_list->model()->column(QStringLiteral("CH%1").arg(n)), units);
 }
 
 void TFrmExamesVisual::refresh()

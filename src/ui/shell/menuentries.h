@@ -1,6 +1,8 @@
 #pragma once
 // The main window's entries: the tiles and the three columns of the menu
 // panel, each with the right column it tests and the screen it opens.
+#include "ui/common/screens.h"
+
 #include <QString>
 #include <vector>
 
@@ -17,7 +19,7 @@ struct MenuEntry {
     QString caption;
     QString hint;
     const char *right; // senhas column tested, or nullptr for none
-    QString screen;    // registered screen name
+    Screen screen;     // the screen it opens
 };
 
 const std::vector<MenuEntry> &menuEntries();

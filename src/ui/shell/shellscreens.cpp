@@ -12,13 +12,13 @@ namespace qv::ui {
 
 void registerShellScreens(ScreenRegistry &registry)
 {
-    registry.add(QStringLiteral("TFrmSenhas"), [](QWidget *parent, AppContext &context) {
+    registry.add(Screen::TFrmSenhas, [](QWidget *parent, AppContext &context) {
         guarded(parent, [&] {
             TFrmSenhas form(context.session(), parent);
             form.exec();
         });
     });
-    registry.add(QStringLiteral("TfrmCaminhoBanco"), [](QWidget *parent, AppContext &) {
+    registry.add(Screen::TfrmCaminhoBanco, [](QWidget *parent, AppContext &) {
         TfrmCaminhoBanco dialog(data::ConfigFile(), parent);
         if (dialog.exec() == QDialog::Accepted)
             qApp->quit();

@@ -1,8 +1,8 @@
 #include "ui/shell/tfrmcaminhobanco.h"
 
+#include "ui/common/filedialogs.h"
 #include "ui/common/messages.h"
 
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,7 +65,7 @@ TfrmCaminhoBanco::TfrmCaminhoBanco(data::ConfigFile config, QWidget *parent)
             accept();
     });
     connect(m_browse, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Banco de dados"), m_path->text(),
+        const QString file = chooseFileToOpen(this, QStringLiteral("Banco de dados"), m_path->text(),
                                                           QStringLiteral("*.fdb"));
         if (!file.isEmpty())
             m_path->setText(file);

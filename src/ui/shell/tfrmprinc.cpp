@@ -18,7 +18,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHash>
+#include <map>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -40,21 +42,23 @@ namespace {
 QStyle::StandardPixmap iconFor(const MenuEntry &entry)
 {
     // The tiles each get a picture of their own.
-    static const QHash<QString, QStyle::StandardPixmap> tiles = {
-        {QStringLiteral("TFrmCadastroVisual"), QStyle::SP_FileIcon},
-        {QStringLiteral("TFrmOrcamento"), QStyle::SP_FileDialogListView},
-        {QStringLiteral("TFrmAgendaVisual"), QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("TFrmResultdia"), QStyle::SP_DialogApplyButton},
-        {QStringLiteral("TFrmMapa"), QStyle::SP_DirOpenIcon},
-        {QStringLiteral("TFrmInternet"), QStyle::SP_DriveNetIcon},
-        {QStringLiteral("TFrmExamesVisual"), QStyle::SP_FileDialogContentsView},
-        {QStringLiteral("TFrmTrabPosto"), QStyle::SP_DirLinkIcon},
-        {QStringLiteral("TFrmconfig"), QStyle::SP_ComputerIcon},
-        {QStringLiteral("TFrmBackup"), QStyle::SP_DriveHDIcon},
-        {QStringLiteral("TFrmCaixa"), QStyle::SP_DialogSaveButton},
+    static const std::map<Screen, QStyle::StandardPixmap> tiles = {
+        {Screen::TFrmCadastroVisual, QStyle::SP_FileIcon},
+        {Screen::TFrmOrcamento, QStyle::SP_FileDialogListView},
+        {Screen::TFrmAgendaVisual, QStyle::SP_FileDialogDetailedView},
+        {Screen::TFrmResultdia, QStyle::SP_DialogApplyButton},
+        {Screen::TFrmMapa, QStyle::SP_DirOpenIcon},
+        {Screen::TFrmInternet, QStyle::SP_DriveNetIcon},
+        {Screen::TFrmExamesVisual, QStyle::SP_FileDialogContentsView},
+        {Screen::TFrmTrabPosto, QStyle::SP_DirLinkIcon},
+        {Screen::TFrmconfig, QStyle::SP_ComputerIcon},
+        {Screen::TFrmBackup, QStyle::SP_DriveHDIcon},
+        {Screen::TFrmCaixa, QStyle::SP_DialogSaveButton},
     };
-    if (entry.place == MenuPlace::Tile)
-        return tiles.value(entry.screen, QStyle::SP_DirIcon);
+    if (entry.place == MenuPlace::Tile) {
+        const auto it = tiles.find(entry.screen);
+        return it != tiles.end() ? it->second : QStyle::SP_DirIcon;
+    }
     switch (entry.place) {
     case MenuPlace::Tile: return QStyle::SP_DirIcon;
     case MenuPlace::Cadastros: return QStyle::SP_FileDialogDetailedView;
@@ -81,6 +85,9 @@ TFrmPrinc::TFrmPrinc(AppContext &context, data::ConfigFile config, QWidget *pare
     : QMainWindow(parent), m_context(context), m_config(std::move(config))
 {
     setWindowTitle(QStringLiteral("Quorvane 2.0"));
+    // Every window's title is exactly its own: the platform would append the
+    // program's display name to each, cutting dialog titles short.
+    QGuiApplication::setApplicationDisplayName(QString());
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     resize(1366, 768);
     applyScaling(this);
