@@ -8,7 +8,7 @@
 #include "data/catalog/pricelist.h"
 #include "report/render.h"
 #include "report/reportengine.h"
-#include "ui/report/sqldataset.h"
+#include "documents/sqldataset.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -58,7 +58,7 @@ private Q_SLOTS:
 
         const data::catalog::Query q = layouts.printQuery("HEM");
         report::ReportEngine engine = engineFor("frExames.fr3");
-        engine.setDataSet("exames", ui::queryDataSet(lab.db(), q.sql, q.binds));
+        engine.setDataSet("exames", documents::queryDataSet(lab.db(), q.sql, q.binds));
         const report::Document doc = engine.layout();
         QCOMPARE(doc.pageCount(), 1);
         const QString text = pdfText(doc);
@@ -79,7 +79,7 @@ private Q_SLOTS:
         const data::catalog::PriceList list = data::catalog::PriceListService(lab.session()).build("001");
 
         report::ReportEngine engine = engineFor("frListaExames.fr3");
-        engine.setDataSet("protocolo", ui::queryDataSet(lab.db(), list.query.sql, list.query.binds));
+        engine.setDataSet("protocolo", documents::queryDataSet(lab.db(), list.query.sql, list.query.binds));
         engine.setVariableExpression("vconv", report::ReportEngine::quoted(list.planName));
         const QString text = pdfText(engine.layout());
         for (const char *expected : {"Relação de Exames e Preços", "Convênio: PLANO D'OURO", "HEMOGRAMA HEM 40304361",

@@ -15,7 +15,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qv::ui::TTraducao::ChangeValues();
     QApplication::setApplicationName(QStringLiteral("quorvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("QUORVANE - Versão 2"));
 
     auto *splash = new qv::ui::TFrmSplash;
     splash->show();

@@ -4,7 +4,7 @@
 #include "ui/common/listscreen.h"
 #include "ui/common/messages.h"
 #include "ui/report/reportpreview.h"
-#include "ui/report/sqldataset.h"
+#include "documents/sqldataset.h"
 #include "ui/results/catalogwidgets.h"
 #include "ui/results/tfrmexames.h"
 
@@ -172,7 +172,7 @@ void TFrmExamesVisual::printPriceList()
     std::shared_ptr<report::MemoryDataSet> rows;
     if (!guarded(this, [&] {
             list = m_priceList.build(m_planChoices[size_t(at)].code);
-            rows = queryDataSet(m_context.db(), list.query.sql, list.query.binds);
+            rows = documents::queryDataSet(m_context.db(), list.query.sql, list.query.binds);
         }))
         return;
     previewReport(

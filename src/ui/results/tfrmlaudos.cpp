@@ -4,7 +4,7 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/messages.h"
 #include "ui/report/reportpreview.h"
-#include "ui/report/sqldataset.h"
+#include "documents/sqldataset.h"
 #include "ui/results/catalogwidgets.h"
 #include "ui/results/recordgrid.h"
 
@@ -134,7 +134,7 @@ void TFrmlaudos::print()
     std::shared_ptr<report::MemoryDataSet> lines;
     if (!guarded(this, [&] {
             const data::catalog::Query q = m_service.printQuery(m_exam);
-            lines = queryDataSet(m_context.db(), q.sql, q.binds);
+            lines = documents::queryDataSet(m_context.db(), q.sql, q.binds);
         }))
         return;
     previewReport(
