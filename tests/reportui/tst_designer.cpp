@@ -496,9 +496,10 @@ private Q_SLOTS:
             QApplication::sendEvent(canvas->viewport(), &move);
             if (!move.isAccepted())
                 return false;
-            QDropEvent dropped(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+            // a drag proposing to move (Shift) still copies: the field stays in the list
+            QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::ShiftModifier);
             QApplication::sendEvent(canvas->viewport(), &dropped);
-            return dropped.isAccepted();
+            return dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
         };
         const auto &objects = [&d]() -> const std::vector<qv::report::ReportObject> & {
             return d.model().current().pages[0].summary->objects;

@@ -467,10 +467,13 @@ QGraphicsItem *DesignerCanvas::bandUnder(const QPoint &viewPoint) const
 
 void DesignerCanvas::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasFormat(QLatin1String(kFieldMime)))
-        event->acceptProposedAction();
-    else
+    if (event->mimeData()->hasFormat(QLatin1String(kFieldMime))) {
+        // a field is copied, never taken out of the field list
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
         QGraphicsView::dragEnterEvent(event);
+    }
 }
 
 void DesignerCanvas::dragMoveEvent(QDragMoveEvent *event)
@@ -480,10 +483,12 @@ void DesignerCanvas::dragMoveEvent(QDragMoveEvent *event)
         return;
     }
     // only a band takes a field
-    if (bandUnder(event->position().toPoint()))
-        event->acceptProposedAction();
-    else
+    if (bandUnder(event->position().toPoint())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
         event->ignore();
+    }
 }
 
 void DesignerCanvas::dropEvent(QDropEvent *event)
@@ -498,7 +503,8 @@ void DesignerCanvas::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     const QPointF at = band->mapFromScene(mapToScene(event->position().toPoint()));
     const ElementRef ref = static_cast<BandItem *>(band)->ref();
     const QPointF snapped(std::max(0.0, snap(at.x())), std::max(0.0, snap(at.y())));

@@ -130,6 +130,7 @@ ReportDesigner::ReportDesigner(Template tpl, const QString &path, documents::Lab
     m_fields->setHeaderLabel(QStringLiteral("Campos (arraste ou duplo clique insere)"));
     m_fields->setDragEnabled(true);
     m_fields->setDragDropMode(QAbstractItemView::DragOnly);
+    m_fields->setDefaultDropAction(Qt::CopyAction);
     connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { insertField(item); });
     m_properties = new PropertyPanel(left);
     m_properties->setCommit([this](const TemplateProperty &p, const QVariant &v) { return commitProperty(p, v); });
