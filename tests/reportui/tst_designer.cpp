@@ -13,12 +13,17 @@
 #include "ui/report/propertypanel.h"
 #include "ui/report/reportdesigner.h"
 #include "ui/report/templateproperties.h"
-#include "documents/sqldataset.h"
+#include "documents/laboratorysample.h"
+#include "data/errors.h"
+#include "data/sql.h"
 
 #include <QAction>
 #include <QTimer>
 #include <QDialogButtonBox>
 #include <QApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,6 +46,18 @@ ElementRef refOf(const Template &t, const QString &objectName)
     return {};
 }
 
+// Drags with the mouse on the canvas from `grab` by `by` (scene millimetres).
+void dragOnCanvas(DesignerCanvas *canvas, const QPointF &grab, const QPointF &by)
+{
+    const QPoint from = canvas->mapFromScene(grab);
+    const QPoint to = canvas->mapFromScene(grab + by);
+    QWidget *viewport = canvas->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(2, 2));
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+
 } // namespace
 
 class DesignerTest : public QObject {
@@ -52,7 +69,7 @@ class DesignerTest : public QObject {
     std::unique_ptr<ReportDesigner> designer(const QString &name = QStringLiteral("laudo.fr3"))
     {
         const QString path = qvtest::copySample(dir_.path(), name);
-        auto d = std::make_unique<ReportDesigner>(Template::load(path), path, nullptr);
+        auto d = std::make_unique<ReportDesigner>(Template::load(path), path, documents::LaboratorySample());
         d->show();
         if (!QTest::qWaitForWindowExposed(d.get()))
             return nullptr;
@@ -67,7 +84,7 @@ class DesignerTest : public QObject {
         if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
             return nullptr;
         file.close();
-        auto d = std::make_unique<ReportDesigner>(Template::load(path), path, nullptr);
+        auto d = std::make_unique<ReportDesigner>(Template::load(path), path, documents::LaboratorySample());
         d->show();
         if (!QTest::qWaitForWindowExposed(d.get()))
             return nullptr;
@@ -102,13 +119,7 @@ private Q_SLOTS:
         const QRectF area = canvas->sceneRectOf(ref);
         canvas->ensureVisible(area.adjusted(-30, -10, 30, 10));
         const QPointF grab = byHandle ? area.bottomRight() : area.center() + QPointF(0, -1);
-        const QPoint from = canvas->mapFromScene(grab);
-        const QPoint to = canvas->mapFromScene(grab + dragMm);
-        QWidget *viewport = canvas->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-        QTest::mouseMove(viewport, from + QPoint(2, 2));
-        QTest::mouseMove(viewport, to);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        dragOnCanvas(canvas, grab, dragMm);
         QTRY_VERIFY(d->model().current() != original);
 
         const qv::report::ReportObject *after = objectAt(d->model().current(), ref);
@@ -125,6 +136,45 @@ private Q_SLOTS:
         d->redoAction()->trigger();
         QCOMPARE(objectAt(d->model().current(), ref)->x, after->x);
         QVERIFY(d->model().isModified());
+    }
+
+    // Objects chosen together move together when one of them is dragged:
+    // one change, undone at once; an object not chosen stays.
+    void dragSeveralTogether()
+    {
+        auto owner = designerOn(QStringLiteral("juntos.fr3"),
+                                "<report version=\"1\"><page><data dataSet=\"d\"><row height=\"8\">"
+                                "<text name=\"A\" x=\"5\" y=\"0\" width=\"30\" height=\"5\" text=\"a\"/>"
+                                "<text name=\"B\" x=\"60\" y=\"2\" width=\"20\" height=\"3\" text=\"b\"/>"
+                                "<text name=\"C\" x=\"100\" y=\"2\" width=\"20\" height=\"3\" text=\"c\"/>"
+                                "</row></data></page></report>");
+        QVERIFY(owner);
+        ReportDesigner &d = *owner;
+        const Template original = d.model().current();
+        const ElementRef a = refOf(original, QStringLiteral("A"));
+        const ElementRef b = refOf(original, QStringLiteral("B"));
+        const ElementRef c = refOf(original, QStringLiteral("C"));
+        auto object = [&d](const ElementRef &ref) { return *objectAt(d.model().current(), ref); };
+        d.select(a);
+        d.canvas()->addToSelection(b);
+
+        DesignerCanvas *canvas = d.canvas();
+        const QRectF area = canvas->sceneRectOf(b);
+        canvas->ensureVisible(area.adjusted(-60, -10, 30, 20));
+        dragOnCanvas(canvas, area.center(), QPointF(10, 6));
+        QTRY_VERIFY(d.model().current() != original);
+
+        QCOMPARE(object(a).x, 15.0);
+        QCOMPARE(object(a).y, 6.0);
+        QCOMPARE(object(b).x, 70.0);
+        QCOMPARE(object(b).y, 8.0);
+        QCOMPARE(object(c).x, 100.0); // not chosen: stays
+        QCOMPARE(object(c).y, 2.0);
+        // kept inside the band: it grows to hold the lowest
+        QCOMPARE(d.model().current().pages[0].data[0].row.height, 11.0);
+        QCOMPARE(d.model().undoStack()->count(), 1);
+        d.undoAction()->trigger();
+        QVERIFY(d.model().current() == original);
     }
 
     // A property typed in the panel changes the template; a value the
@@ -242,25 +292,74 @@ private Q_SLOTS:
         qvtest::LabFixture lab;
         lab.setLab("TITULO1", QStringLiteral("LABORATÓRIO DE TESTE"));
         lab.setLab("CABECALHO", QStringLiteral("X"));
-        const auto row = documents::queryDataSet(lab.db.db(), QStringLiteral("Select * from laborato"));
-        const Template t = Template::load(qvtest::sampleTemplatePath());
+        const QString path = qvtest::copySample(dir_.path(), QStringLiteral("labdata.fr3"));
+        const Template t = Template::load(path);
 
         const TemplateNeeds needs = templateNeeds(t);
         QCOMPARE(needs.fields.keys(), (QStringList{"exames", "labo", "req", "resultados"}));
         QVERIFY(needs.fields.value(QStringLiteral("labo")).contains(QStringLiteral("TITULO1")));
         QVERIFY(needs.fields.value(QStringLiteral("resultados")).contains(QStringLiteral("LSM")));
 
-        const DesignPreview p = designPreview(t, row);
+        // no requisition yet: the laboratory row, samples for the rest, and the note says why
+        {
+            const documents::LaboratorySample none = documents::readLaboratorySample(lab.db.db());
+            QVERIFY(!none.hasRequisition());
+            const DesignPreview p = designPreview(t, none);
+            QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+            QVERIFY(p.document.pageTexts(0).join(u'\n').contains(QStringLiteral("LABORATÓRIO DE TESTE")));
+            QVERIFY(p.note.contains(QStringLiteral("não tem requisição")));
+            QVERIFY(p.note.contains(QStringLiteral("exames, req, resultados")));
+        }
+
+        // the latest requisition (by date of entry, then code) with its exams and results
+        const auto exec = [&](const char *sql) {
+            try {
+                qv::data::exec(lab.db.db(), QString::fromUtf8(sql));
+            } catch (const qv::data::DbError &e) {
+                qWarning() << e.text();
+                throw;
+            }
+        };
+        exec("insert into paciente (codigo_int, nome, d_cadastro) values ('01-0000000009', 'TOTO', '2026-01-01 08:00')");
+        exec("insert into paciente (codigo_int, nome, d_cadastro) values ('01-0000000002', 'REX', '2026-03-01 08:00')");
+        exec("insert into resultdia (codigo_int, c_exame, descricao) values ('01-0000000002', 'HEM', 'HEMOGRAMA')");
+        exec("insert into resultdia (codigo_int, c_exame, descricao) values ('01-0000000009', 'GLI', 'GLICOSE')");
+        exec("insert into result (codigo_int, c_exame, texto, resultado, controle) "
+             "values ('01-0000000002', 'HEM', 'Hemácias', '7,25', 1)");
+        exec("insert into result (codigo_int, c_exame, texto, resultado, controle) "
+             "values ('01-0000000009', 'GLI', 'Glicose', '99', 1)");
+        documents::LaboratorySample sample;
+        try {
+            sample = documents::readLaboratorySample(lab.db.db());
+        } catch (const qv::data::DbError &e) {
+            QFAIL(qPrintable(e.what()));
+        }
+        QCOMPARE(sample.requisitionCode, QStringLiteral("01-0000000002"));
+        QCOMPARE(sample.exams->rowCount(), 1);
+        QCOMPARE(sample.results->rowCount(), 1);
+
+        auto d = std::make_unique<ReportDesigner>(t, path, sample);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        d->tabs()->setCurrentIndex(1);
+        auto *note = d->findChild<QLabel *>(QStringLiteral("notaVisualizacao"));
+        QVERIFY(note);
+        QVERIFY2(note->text().contains(QStringLiteral("01-0000000002")), qPrintable(note->text()));
+        QVERIFY(!note->text().contains(QStringLiteral("não tem requisição")));
+        const DesignPreview p = designPreview(t, sample);
         QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
-        QVERIFY(p.document.pageCount() >= 1);
-        QVERIFY(p.document.pageTexts(0).contains(QStringLiteral("LABORATÓRIO DE TESTE")));
-        QVERIFY(p.note.contains(QStringLiteral("exames, req, resultados")));
-        QVERIFY(!p.note.contains(QStringLiteral("labo")));
+        const QString text = p.document.pageTexts(0).join(u'\n');
+        for (const char *shown : {"LABORATÓRIO DE TESTE", "REX", "HEMOGRAMA", "Hemácias", "7,25"})
+            QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
+        QVERIFY(!text.contains(QStringLiteral("TOTO")));
+        QVERIFY(!text.contains(QStringLiteral("GLICOSE")));
+        // fields the table lacks print empty, and the note names them
+        QVERIFY2(p.note.contains(QStringLiteral("exames.PRECO")), qPrintable(p.note));
 
         // without the database every data set is a sample
-        const DesignPreview sample = designPreview(t, nullptr);
-        QVERIFY(sample.error.isEmpty());
-        QVERIFY(sample.note.contains(QStringLiteral("labo")));
+        const DesignPreview samples = designPreview(t, documents::LaboratorySample());
+        QVERIFY(samples.error.isEmpty());
+        QVERIFY(samples.note.contains(QStringLiteral("labo")));
     }
 
     // A template that computes with its fields cannot take names as values:
@@ -273,13 +372,13 @@ private Q_SLOTS:
             "<text x=\"0\" y=\"0\" width=\"50\" height=\"5\" text=\"[caixa.VALOR * 2] [vdata]\"/>"
             "</row></data></page></report>",
             QStringLiteral("caixa.fr3"));
-        const DesignPreview p = designPreview(t, nullptr);
+        const DesignPreview p = designPreview(t, documents::LaboratorySample());
         QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
         QCOMPARE(p.document.pageCount(), 1);
         QVERIFY(p.note.contains(QStringLiteral("vazios")));
         QVERIFY(p.note.contains(QStringLiteral("vdata")));
 
-        auto d = std::make_unique<ReportDesigner>(t, dir_.filePath(QStringLiteral("caixa.fr3")), nullptr);
+        auto d = std::make_unique<ReportDesigner>(t, dir_.filePath(QStringLiteral("caixa.fr3")), documents::LaboratorySample());
         d->tabs()->setCurrentIndex(1);
         QCOMPARE(d->preview()->pageCount(), 1);
     }
@@ -361,6 +460,74 @@ private Q_SLOTS:
         QVERIFY(saved.pages[0].summary.has_value());
         QCOMPARE(saved.pages[0].data[0].groups.at(0).condition, QStringLiteral("d.B"));
         QCOMPARE(saved.pages[0].summary->objects.at(0).text, QStringLiteral("[d.A]"));
+    }
+
+    // A field dragged from the field list and dropped on a band becomes a
+    // text object with its expression where it was dropped, kept inside the
+    // band; dropped off every band it is refused.
+    void fieldDroppedOnABand()
+    {
+        auto owner = designerOn(QStringLiteral("soltar.fr3"),
+                                "<report version=\"1\">\n<page>\n<data dataSet=\"d\">\n<row height=\"5\">\n"
+                                "<text name=\"A\" width=\"40\" height=\"5\" text=\"[d.A]\"/>\n"
+                                "<text name=\"B\" x=\"50\" width=\"40\" height=\"5\" text=\"[d.B]\"/>\n"
+                                "</row>\n</data>\n<summary height=\"10\"/>\n</page>\n</report>\n");
+        QVERIFY(owner);
+        ReportDesigner &d = *owner;
+        QVERIFY(d.model().current().pages[0].summary.has_value());
+        const auto found = d.fieldList()->findItems(QStringLiteral("B"), Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY(!found.isEmpty());
+        d.fieldList()->setCurrentItem(found.first());
+        std::unique_ptr<QMimeData> mime(d.fieldList()->model()->mimeData({d.fieldList()->currentIndex()}));
+        QVERIFY(mime && mime->hasFormat(QLatin1String(DesignerCanvas::kFieldMime)));
+        QCOMPARE(mime->text(), QStringLiteral("[d.B]"));
+
+        ElementRef summary;
+        summary.page = 0;
+        summary.band = BandSlot::Summary;
+        DesignerCanvas *canvas = d.canvas();
+        // drops at a point given in millimetres of the scene; true when taken
+        auto drop = [&](const QPointF &scenePoint) {
+            canvas->ensureVisible(QRectF(scenePoint, QSizeF(1, 1)), 5, 5);
+            const QPoint at = canvas->mapFromScene(scenePoint);
+            QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(canvas->viewport(), &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(canvas->viewport(), &move);
+            if (!move.isAccepted())
+                return false;
+            // a drag proposing to move (Shift) still copies: the field stays in the list
+            QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::ShiftModifier);
+            QApplication::sendEvent(canvas->viewport(), &dropped);
+            return dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
+        };
+        const auto &objects = [&d]() -> const std::vector<qv::report::ReportObject> & {
+            return d.model().current().pages[0].summary->objects;
+        };
+
+        const QRectF band = canvas->sceneRectOf(summary);
+        QVERIFY(!band.isEmpty());
+        QVERIFY(drop(band.topLeft() + QPointF(30, 4)));
+        QTRY_COMPARE(objects().size(), size_t(1));
+        QCOMPARE(objects()[0].text, QStringLiteral("[d.B]"));
+        QVERIFY2(qAbs(objects()[0].x - 30) <= 0.5 && qAbs(objects()[0].y - 4) <= 0.5,
+                 qPrintable(QStringLiteral("%1 %2").arg(objects()[0].x).arg(objects()[0].y)));
+        ElementRef added = summary;
+        added.object = 0;
+        QVERIFY(d.selection() == added);
+
+        // near the right edge: kept inside the band's width
+        QVERIFY(drop(band.topRight() + QPointF(-1, 2)));
+        QTRY_COMPARE(objects().size(), size_t(2));
+        QVERIFY(objects()[1].x + objects()[1].width <= band.width() + 0.01);
+
+        // off every band: refused, nothing added
+        QVERIFY(!drop(band.bottomLeft() + QPointF(10, 1.5)));
+        QTest::qWait(20);
+        QCOMPARE(objects().size(), size_t(2));
+
+        d.undoAction()->trigger();
+        QCOMPARE(objects().size(), size_t(1));
     }
 
     // How a text fits, whether a cell stretches, a footer at the foot of the

@@ -10,7 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -172,6 +176,72 @@ private Q_SLOTS:
         QCOMPARE(QString::fromLatin1(bytes).count(page), 2);
     }
 
+    // Result prints offer page set-up: a dialog in Portuguese fitting the
+    // screen; printing then uses the paper, orientation and margins
+    // chosen, each report page reduced to fit inside the margins.
+    void printsOnThePageSetUp()
+    {
+        PreviewOptions options;
+        options.mail = ReportMail{QString(), QStringLiteral("Resultado"), QString(), QStringLiteral("R.pdf"), QString()};
+        PreviewDialog dialog(qvtest::sampleDocument(3), options, documents::MailSettings{});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.frameGeometry().width() <= 1366 && dialog.frameGeometry().height() <= 768);
+        QVERIFY(dialog.pageSetupAction());
+        QVERIFY(!dialog.pageSetup());
+
+        // the dialog: the report's paper to begin with; margins leaving no
+        // room are refused there; A5 landscape with 10 mm margins chosen
+        QString title, paperAtStart;
+        QSize size;
+        bool refused = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!box || box == &dialog)
+                return;
+            title = box->windowTitle();
+            size = box->frameGeometry().size();
+            auto *paper = box->findChild<QComboBox *>(QStringLiteral("papel"));
+            paperAtStart = paper->currentText();
+            paper->setCurrentIndex(paper->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+            auto *orientation = box->findChild<QComboBox *>(QStringLiteral("orientacao"));
+            orientation->setCurrentIndex(orientation->findText(QStringLiteral("Paisagem")));
+            for (const char *name : {"margemEsquerda", "margemSuperior", "margemDireita", "margemInferior"})
+                box->findChild<QDoubleSpinBox *>(QLatin1String(name))->setValue(100);
+            box->accept();
+            refused = box->isVisible() && box->findChild<QLabel *>(QStringLiteral("problema"))->isVisible();
+            for (const char *name : {"margemEsquerda", "margemSuperior", "margemDireita", "margemInferior"})
+                box->findChild<QDoubleSpinBox *>(QLatin1String(name))->setValue(10);
+            box->accept();
+        });
+        dialog.pageSetupAction()->trigger();
+        QCOMPARE(title, QStringLiteral("Configurar página"));
+        QVERIFY(size.width() <= 1366 && size.height() <= 768);
+        QVERIFY2(paperAtStart.startsWith(QStringLiteral("A4")), qPrintable(paperAtStart));
+        QVERIFY(refused);
+        QVERIFY(dialog.pageSetup());
+        QCOMPARE(dialog.pageSetup()->pageSize().id(), QPageSize::A5);
+        QCOMPARE(dialog.pageSetup()->orientation(), QPageLayout::Landscape);
+        QCOMPARE(dialog.pageSetup()->margins(QPageLayout::Millimeter), QMarginsF(10, 10, 10, 10));
+
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("a5.pdf")));
+        dialog.printTo(printer);
+        QFile pdf(printer.outputFileName());
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QString bytes = QString::fromLatin1(pdf.readAll());
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+        QCOMPARE(bytes.count(page), dialog.viewer()->pageCount());
+        // A5 landscape: 595 x 420 points
+        static const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+(\\d+)\\.?\\d*\\s+(\\d+)"));
+        const QRegularExpressionMatch m = box.match(bytes);
+        QVERIFY(m.hasMatch());
+        QVERIFY2(qAbs(m.captured(1).toInt() - 595) <= 1 && qAbs(m.captured(2).toInt() - 420) <= 1,
+                 qPrintable(m.captured(0)));
+    }
+
     // The buttons each caller asks for; the e-mail button only with an address
     // (and the laboratory's mail settings).
     void buttons_data()
@@ -204,6 +274,8 @@ private Q_SLOTS:
         QCOMPARE(dialog.printAction() != nullptr, allowPrint);
         QCOMPARE(dialog.pdfAction() != nullptr, allowExport);
         QCOMPARE(dialog.findChild<QAction *>(QStringLiteral("enviarEmail")) != nullptr, mailButton);
+        // page set-up belongs to result prints, which always prepare an e-mail
+        QCOMPARE(dialog.pageSetupAction() != nullptr, allowPrint && to != u"-");
     }
 };
 

@@ -1,6 +1,9 @@
 #include "ui/report/designercanvas.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGraphicsRectItem>
+#include <QMimeData>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
@@ -92,6 +95,9 @@ public:
     const ElementRef &ref() const { return m_ref; }
     // The object's own area, without the handles.
     QRectF frame() const { return QRectF(QPointF(0, 0), m_size); }
+    // Where it now lies in its band, and whether that differs from the template.
+    QRectF placed() const { return QRectF(pos(), m_size); }
+    bool moved() const { return pos() != QPointF(m_object.x, m_object.y); }
 
     QRectF boundingRect() const override
     {
@@ -171,9 +177,15 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
     {
         QGraphicsItem::mouseReleaseEvent(event);
+        const bool resizing = m_edges != 0;
         m_edges = 0;
-        if (pos() != m_pressPos || m_size != m_pressSize)
-            m_canvas.finishDrag(m_ref, QRectF(pos(), m_size));
+        if (resizing) {
+            if (pos() != m_pressPos || m_size != m_pressSize)
+                m_canvas.finishDrag(m_ref, QRectF(pos(), m_size));
+        } else {
+            // the other selected objects moved along with this one
+            m_canvas.finishMove();
+        }
     }
 
 private:
@@ -326,8 +338,15 @@ DesignerCanvas::DesignerCanvas(QWidget *parent) : QGraphicsView(parent)
     setRenderHint(QPainter::TextAntialiasing);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setDragMode(QGraphicsView::RubberBandDrag);
+    setAcceptDrops(true);
     setZoom(1.5);
     connect(scene(), &QGraphicsScene::selectionChanged, this, &DesignerCanvas::announceSelection);
+}
+
+DesignerCanvas::~DesignerCanvas()
+{
+    // the scene goes after the canvas: its items' removal is no choice of the user
+    scene()->disconnect(this);
 }
 
 void DesignerCanvas::setZoom(double zoom)
@@ -435,6 +454,74 @@ void DesignerCanvas::announceSelection()
         Q_EMIT selected(static_cast<ObjectItem *>(items.front())->ref());
     else if (items.front()->type() == BandType)
         Q_EMIT selected(static_cast<BandItem *>(items.front())->ref());
+}
+
+QGraphicsItem *DesignerCanvas::bandUnder(const QPoint &viewPoint) const
+{
+    const QPointF p = mapToScene(viewPoint);
+    for (const auto &[ref, item] : m_items)
+        if (item->type() == BandType && item->sceneBoundingRect().contains(p))
+            return item;
+    return nullptr;
+}
+
+void DesignerCanvas::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kFieldMime))) {
+        // a field is copied, never taken out of the field list
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        QGraphicsView::dragEnterEvent(event);
+    }
+}
+
+void DesignerCanvas::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(kFieldMime))) {
+        QGraphicsView::dragMoveEvent(event);
+        return;
+    }
+    // only a band takes a field
+    if (bandUnder(event->position().toPoint())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void DesignerCanvas::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(kFieldMime))) {
+        QGraphicsView::dropEvent(event);
+        return;
+    }
+    QGraphicsItem *band = bandUnder(event->position().toPoint());
+    const QStringList parts = QString::fromUtf8(event->mimeData()->data(QLatin1String(kFieldMime))).split(u'\n');
+    if (!band || parts.size() != 2 || parts[1].isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const QPointF at = band->mapFromScene(mapToScene(event->position().toPoint()));
+    const ElementRef ref = static_cast<BandItem *>(band)->ref();
+    const QPointF snapped(std::max(0.0, snap(at.x())), std::max(0.0, snap(at.y())));
+    // after the drop: inserting redraws the scene
+    QTimer::singleShot(0, this, [this, ref, snapped, parts] { Q_EMIT fieldDropped(ref, snapped, parts[0], parts[1]); });
+}
+
+void DesignerCanvas::finishMove()
+{
+    std::vector<std::pair<ElementRef, QRectF>> moves;
+    for (const auto &[ref, item] : m_items)
+        if (item->type() == ObjectType && static_cast<ObjectItem *>(item)->moved())
+            moves.emplace_back(ref, static_cast<ObjectItem *>(item)->placed());
+    if (moves.size() == 1)
+        finishDrag(moves.front().first, moves.front().second);
+    else if (!moves.empty())
+        QTimer::singleShot(0, this, [this, moves] { Q_EMIT objectsMoved(moves); });
 }
 
 void DesignerCanvas::finishDrag(const ElementRef &ref, const QRectF &rect)

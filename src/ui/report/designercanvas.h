@@ -3,11 +3,13 @@
 // under another in the order they print, each with its objects where they
 // lie, in millimetres. Objects are moved by dragging and sized by the
 // handles of the selected one, on a half-millimetre grid; the canvas only
-// reports the new geometry, the designer applies it.
+// reports the new geometry, the designer applies it. A field dragged from
+// the designer's field list is dropped on the band under the mouse.
 #include "report/template.h"
 #include "ui/report/templatepath.h"
 
 #include <QGraphicsView>
+#include <utility>
 #include <vector>
 
 namespace qv::ui {
@@ -16,8 +18,12 @@ class DesignerCanvas : public QGraphicsView {
     Q_OBJECT
 public:
     static constexpr double kGridMm = 0.5;
+    // Drag data of a field of the field list: "data set\nfield" in UTF-8
+    // (an empty data set for a variable).
+    static constexpr const char *kFieldMime = "application/x-quorvane-campo";
 
     explicit DesignerCanvas(QWidget *parent = nullptr);
+    ~DesignerCanvas() override;
 
     // Draws page `page` of the template anew.
     void showTemplate(const report::Template &tpl, int page);
@@ -41,12 +47,26 @@ Q_SIGNALS:
     // An object was dragged or resized to `rect` (x, y, width, height in
     // millimetres within its band). Sent once the mouse is released.
     void geometryEdited(const ElementRef &ref, const QRectF &rect);
+    // Several selected objects were dragged together to these places (in
+    // millimetres within their bands). Sent once the mouse is released.
+    void objectsMoved(const std::vector<std::pair<ElementRef, QRectF>> &moves);
+    // A field was dropped on band `band` at `at` (millimetres within the
+    // band, on the grid); `set` is empty for a variable.
+    void fieldDropped(const ElementRef &band, const QPointF &at, const QString &set, const QString &field);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     friend class ObjectItem;
     void finishDrag(const ElementRef &ref, const QRectF &rect);
+    void finishMove();
     void announceSelection();
     QGraphicsItem *itemOf(const ElementRef &ref) const;
+    // The band drawn under a point of the view, or null.
+    QGraphicsItem *bandUnder(const QPoint &viewPoint) const;
 
     int m_page = 0;
     double m_zoom = 1.0;

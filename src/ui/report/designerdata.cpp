@@ -120,14 +120,32 @@ private:
     QStringList m_declared;
 };
 
-bool servedBy(const QStringList &fields, const QStringList &columns)
+// The fields a table does not hold.
+QStringList missingFrom(const QStringList &fields, const QStringList &columns)
 {
-    if (fields.isEmpty())
-        return false;
+    QStringList missing;
     for (const QString &f : fields)
         if (!containsName(columns, f))
-            return false;
-    return true;
+            missing << f;
+    return missing;
+}
+
+// The table's rows with the fields it lacks added, empty.
+std::shared_ptr<const DataSet> withEmptyColumns(const std::shared_ptr<const DataSet> &table, const QStringList &missing)
+{
+    if (missing.isEmpty())
+        return table;
+    auto set = std::make_shared<MemoryDataSet>(table->columns() + missing);
+    const int columns = int(table->columns().size());
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < columns; ++c)
+            row << table->value(r, c);
+        for (int i = 0; i < missing.size(); ++i)
+            row << QVariant();
+        set->addRow(std::move(row));
+    }
+    return set;
 }
 
 // How the sample rows are filled: first each field holds its own name (the
@@ -171,34 +189,60 @@ TemplateNeeds templateNeeds(const Template &t)
     return needs;
 }
 
-DesignPreview designPreview(const Template &t, const std::shared_ptr<const DataSet> &laboratory)
+DesignPreview designPreview(const Template &t, const documents::LaboratorySample &sample)
 {
     const TemplateNeeds needs = templateNeeds(t);
-    const QStringList labColumns = laboratory ? laboratory->columns() : QStringList();
-    QStringList sampled;
-    for (auto it = needs.fields.cbegin(); it != needs.fields.cend(); ++it)
-        if (!(laboratory && servedBy(*it, labColumns)))
+    const auto tables = sample.tables();
+    // A data set is filled by the table holding most of its fields (more
+    // than half of them); the fields that table lacks print empty.
+    QMap<QString, std::shared_ptr<const DataSet>> real;
+    QStringList sampled, empty;
+    bool fromRequisition = false;
+    for (auto it = needs.fields.cbegin(); it != needs.fields.cend(); ++it) {
+        std::shared_ptr<const DataSet> found;
+        QStringList lacking = *it;
+        for (const auto &table : tables) {
+            const QStringList missing = missingFrom(*it, table.second->columns());
+            if (missing.size() < lacking.size()) {
+                found = table.second;
+                lacking = missing;
+            }
+        }
+        if (found && !it->isEmpty() && lacking.size() * 2 < it->size()) {
+            real.insert(it.key(), withEmptyColumns(found, lacking));
+            fromRequisition = fromRequisition || found != sample.laboratory;
+            for (const QString &f : lacking)
+                empty << it.key() + u'.' + f;
+        } else {
             sampled << it.key();
+        }
+    }
 
     DesignPreview out;
-    for (Sample sample : {Sample::Names, Sample::Empty}) {
+    for (Sample fill : {Sample::Names, Sample::Empty}) {
         ReportEngine engine(t);
         for (auto it = needs.fields.cbegin(); it != needs.fields.cend(); ++it)
-            engine.setDataSet(it.key(), sampled.contains(it.key()) ? sampleSet(*it, sample) : laboratory);
+            engine.setDataSet(it.key(), real.contains(it.key()) ? real.value(it.key()) : sampleSet(*it, fill));
         for (const QString &v : needs.callerVariables)
-            engine.setVariable(v, sample == Sample::Names ? QVariant(v) : QVariant());
+            engine.setVariable(v, fill == Sample::Names ? QVariant(v) : QVariant());
         try {
             out.document = engine.layout();
             out.error.clear();
             QStringList notes;
+            if (fromRequisition)
+                notes << QStringLiteral("Dados da requisição %1.").arg(sample.requisitionCode);
+            else if (sample.laboratory && !sample.hasRequisition())
+                notes << QStringLiteral("O banco de dados não tem requisição; a visualização usa dados de exemplo.");
+            if (!empty.isEmpty())
+                notes << QStringLiteral("Campos sem valor no banco, aqui vazios: %1.").arg(empty.join(QStringLiteral(", ")));
             if (!sampled.isEmpty())
-                notes << (sample == Sample::Names ? QStringLiteral("Dados de exemplo (o nome de cada campo) em: %1.")
-                                                  : QStringLiteral("Dados de exemplo vazios em: %1."))
+                notes << (fill == Sample::Names ? QStringLiteral("Dados de exemplo (o nome de cada campo) em: %1.")
+                                                : QStringLiteral("Dados de exemplo vazios em: %1."))
                              .arg(sampled.join(QStringLiteral(", ")));
             if (!needs.callerVariables.isEmpty())
                 notes << QStringLiteral("Variáveis da tela que imprime, aqui de exemplo: %1.")
                              .arg(needs.callerVariables.join(QStringLiteral(", ")));
-            if (!notes.isEmpty())
+            if (!sampled.isEmpty() || !needs.callerVariables.isEmpty())
                 notes << QStringLiteral("Os dados reais vêm da tela que imprime o relatório.");
             out.note = notes.join(u' ');
             return out;

@@ -1,9 +1,11 @@
 #pragma once
 // Data for the report designer's live preview. A template names its data
 // sets and fields; only the printing screen knows the queries behind them.
-// Here a data set whose fields are all columns of the laboratory row is shown
-// with that row (the laboratory's own titles, logo and texts); any other
-// gets one sample row, so that every band shows once.
+// Here a data set whose fields are all columns of one table of the
+// laboratory's own data (the laboratory row, the latest requisition, its exams
+// and result lines) is shown with that table's rows; any other gets one
+// sample row, so that every band shows once.
+#include "documents/laboratorysample.h"
 #include "report/dataset.h"
 #include "report/document.h"
 #include "report/template.h"
@@ -28,8 +30,8 @@ struct DesignPreview {
     QString error; // why the template cannot be laid out (then no pages)
 };
 
-// Lays the template out for the designer. `laboratory`: the laboratory row
-// ("Select * from laborato"), or null when it could not be read.
-DesignPreview designPreview(const report::Template &t, const std::shared_ptr<const report::DataSet> &laboratory);
+// Lays the template out for the designer over `sample` (empty when the
+// database could not be read).
+DesignPreview designPreview(const report::Template &t, const documents::LaboratorySample &sample);
 
 } // namespace qv::ui

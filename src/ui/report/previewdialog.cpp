@@ -5,10 +5,13 @@
 #include "report/reporterror.h"
 #include "ui/common/messages.h"
 #include "ui/report/documentviewer.h"
+#include "ui/report/pagesetupdialog.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -46,7 +49,8 @@ PreviewDialog::PreviewDialog(report::Document document, const PreviewOptions &op
                    : !document.title.isEmpty()   ? document.title
                                                  : QStringLiteral("Visualização do relatório"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1000, 760);
+    // fits a 1366 x 768 screen with its task bar
+    resize(1000, 680);
 
     auto *layout = new QVBoxLayout(this);
     m_toolBar = new QToolBar(this);
@@ -55,6 +59,10 @@ PreviewDialog::PreviewDialog(report::Document document, const PreviewOptions &op
     if (options.allowPrint)
         m_print = addAction(QStringLiteral("imprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir o relatório"),
                             [this] { print(); });
+    // result prints (those that prepare an e-mail) offer page set-up
+    if (options.allowPrint && options.mail)
+        m_pageSetup = addAction(QStringLiteral("configurarPagina"), QStringLiteral("Configurar página"),
+                                QStringLiteral("Papel, orientação e margens da impressão"), [this] { choosePageSetup(); });
     if (options.allowExport)
         m_pdf = addAction(QStringLiteral("salvarPdf"), QStringLiteral("Salvar PDF"),
                           QStringLiteral("Salvar o relatório como arquivo PDF"), [this] { savePdf(); });
@@ -83,14 +91,66 @@ QAction *PreviewDialog::addAction(const QString &name, const QString &text, cons
 
 void PreviewDialog::printTo(QPrinter &printer, int first, int last)
 {
-    printer.setFullPage(true);
     printer.setDocName(windowTitle());
     try {
         BusyCursor busy;
-        report::renderDocument(printer, m_viewer->document(), first, last);
+        if (m_pageLayout)
+            printOnPageSetup(printer, first, last);
+        else {
+            printer.setFullPage(true);
+            report::renderDocument(printer, m_viewer->document(), first, last);
+        }
     } catch (const report::ReportError &e) {
         showError(this, e.text());
     }
+}
+
+void PreviewDialog::printOnPageSetup(QPrinter &printer, int first, int last)
+{
+    const report::Document &document = m_viewer->document();
+    if (last < 0 || last >= document.pageCount())
+        last = document.pageCount() - 1;
+    if (first < 0 || first > last)
+        return;
+    printer.setFullPage(false);
+    printer.setPageLayout(*m_pageLayout);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw report::ReportError(QStringLiteral("não foi possível iniciar a impressão"));
+    const double dotsPerMm = printer.logicalDpiX() / 25.4;
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.logicalDpiX());
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            printer.newPage();
+        const QSizeF size = document.pages[size_t(i)].size * dotsPerMm;
+        // a page larger than the paper inside its margins is reduced to fit
+        const double scale = std::min({1.0, area.width() / size.width(), area.height() / size.height()});
+        painter.save();
+        painter.scale(scale, scale);
+        report::paintPage(painter, document, i);
+        painter.restore();
+    }
+    painter.end();
+}
+
+void PreviewDialog::choosePageSetup()
+{
+    QPageLayout start;
+    if (m_pageLayout) {
+        start = *m_pageLayout;
+    } else {
+        // the report's own paper to begin with
+        QSizeF size(210, 297);
+        if (m_viewer->pageCount() > 0)
+            size = m_viewer->document().pages.front().size;
+        const bool landscape = size.width() > size.height();
+        start = QPageLayout(QPageSize(landscape ? size.transposed() : size, QPageSize::Millimeter),
+                            landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                            QPageLayout::Millimeter);
+    }
+    PageSetupDialog dialog(start, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_pageLayout = dialog.layout();
 }
 
 void PreviewDialog::print()
@@ -100,6 +160,8 @@ void PreviewDialog::print()
     // the template's own printer (a label printer) comes first
     if (!m_viewer->document().printer.isEmpty())
         printer.setPrinterName(m_viewer->document().printer);
+    if (m_pageLayout)
+        printer.setPageLayout(*m_pageLayout);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
     dialog.setMinMax(1, m_viewer->pageCount());

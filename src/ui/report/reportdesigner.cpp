@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,6 +38,34 @@ namespace qv::ui {
 using namespace report;
 
 namespace {
+
+// The field list: a field (or variable) is dragged out of it as its data set
+// and name, to be dropped on a band of the drawing.
+class FieldList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {QLatin1String(DesignerCanvas::kFieldMime)}; }
+
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
+    {
+        if (items.size() != 1 || !items.front()->parent())
+            return nullptr;
+        const QString set = items.front()->data(0, Qt::UserRole).toString();
+        const QString field = items.front()->text(0);
+        auto *data = new QMimeData;
+        data->setData(QLatin1String(DesignerCanvas::kFieldMime), (set + u'\n' + field).toUtf8());
+        data->setText(fieldExpression(set, field));
+        return data;
+    }
+
+public:
+    static QString fieldExpression(const QString &set, const QString &field)
+    {
+        return set.isEmpty() ? u'[' + field + u']' : QStringLiteral("[%1.%2]").arg(set, field);
+    }
+};
 
 constexpr int kPreviewDelayMs = 400;
 enum Tab { DrawingTab, PreviewTab, XmlTab };
@@ -78,7 +107,7 @@ ReportObject newObject(ObjectKind kind, const Template &t)
 
 } // namespace
 
-ReportDesigner::ReportDesigner(Template tpl, const QString &path, std::shared_ptr<const DataSet> laboratory,
+ReportDesigner::ReportDesigner(Template tpl, const QString &path, documents::LaboratorySample laboratory,
                                QWidget *parent)
     : QDialog(parent), m_model(new DesignerModel(std::move(tpl), path, this)), m_laboratory(std::move(laboratory))
 {
@@ -96,9 +125,12 @@ ReportDesigner::ReportDesigner(Template tpl, const QString &path, std::shared_pt
     m_tree = new QTreeWidget(left);
     m_tree->setObjectName(QStringLiteral("estrutura"));
     m_tree->setHeaderLabel(QStringLiteral("Estrutura do modelo"));
-    m_fields = new QTreeWidget(left);
+    m_fields = new FieldList(left);
     m_fields->setObjectName(QStringLiteral("campos"));
-    m_fields->setHeaderLabel(QStringLiteral("Campos (duplo clique insere)"));
+    m_fields->setHeaderLabel(QStringLiteral("Campos (arraste ou duplo clique insere)"));
+    m_fields->setDragEnabled(true);
+    m_fields->setDragDropMode(QAbstractItemView::DragOnly);
+    m_fields->setDefaultDropAction(Qt::CopyAction);
     connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { insertField(item); });
     m_properties = new PropertyPanel(left);
     m_properties->setCommit([this](const TemplateProperty &p, const QVariant &v) { return commitProperty(p, v); });
@@ -140,6 +172,11 @@ ReportDesigner::ReportDesigner(Template tpl, const QString &path, std::shared_pt
     });
     connect(m_canvas, &DesignerCanvas::selected, this, &ReportDesigner::select);
     connect(m_canvas, &DesignerCanvas::geometryEdited, this, &ReportDesigner::moveObject);
+    connect(m_canvas, &DesignerCanvas::objectsMoved, this, &ReportDesigner::moveObjects);
+    connect(m_canvas, &DesignerCanvas::fieldDropped, this,
+            [this](const ElementRef &band, const QPointF &at, const QString &set, const QString &field) {
+                insertFieldObject(band, set, field, at);
+            });
     connect(m_pageBox, &QComboBox::activated, this, [this](int page) {
         ElementRef ref;
         ref.page = page;
@@ -458,29 +495,47 @@ bool ReportDesigner::commitProperty(const TemplateProperty &property, const QVar
 
 void ReportDesigner::moveObject(const ElementRef &ref, const QRectF &rect)
 {
-    const ReportObject *o = objectAt(m_model->current(), ref);
-    if (!o)
+    moveObjects({{ref, rect}});
+}
+
+void ReportDesigner::moveObjects(const std::vector<std::pair<ElementRef, QRectF>> &moves)
+{
+    if (moves.empty())
         return;
-    const bool resized = rect.width() != o->width || rect.height() != o->height;
+    QString label;
+    if (moves.size() > 1) {
+        label = QStringLiteral("Mover %1 objetos").arg(moves.size());
+    } else {
+        const ReportObject *o = objectAt(m_model->current(), moves.front().first);
+        if (!o)
+            return;
+        const QRectF &rect = moves.front().second;
+        label = (rect.width() != o->width || rect.height() != o->height ? QStringLiteral("Redimensionar %1")
+                                                                          : QStringLiteral("Mover %1"))
+                    .arg(o->name);
+    }
     QString error;
-    const bool ok = m_model->edit(resized ? QStringLiteral("Redimensionar %1").arg(o->name)
-                                          : QStringLiteral("Mover %1").arg(o->name),
-                                  [&](Template &t) {
-                                      // kept inside its band: a taller object makes the band taller
-                                      ReportObject *target = objectAt(t, ref);
-                                      Band *band = bandAt(t, ref);
-                                      const double width = std::min(rect.width(), t.pages[size_t(ref.page)].width);
-                                      target->width = width;
-                                      target->height = rect.height();
-                                      target->x = std::max(0.0, rect.x());
-                                      target->y = std::max(0.0, rect.y());
-                                      if (target->kind != ObjectKind::Line || target->height >= 0)
-                                          band->height = std::max(band->height, target->y + target->height);
-                                  },
-                                  &error);
+    const bool ok = m_model->edit(
+        label,
+        [&](Template &t) {
+            for (const auto &[ref, rect] : moves) {
+                // kept inside its band: a taller object makes the band taller
+                ReportObject *target = objectAt(t, ref);
+                Band *band = bandAt(t, ref);
+                if (!target || !band)
+                    continue;
+                target->width = std::min(rect.width(), t.pages[size_t(ref.page)].width);
+                target->height = rect.height();
+                target->x = std::max(0.0, rect.x());
+                target->y = std::max(0.0, rect.y());
+                if (target->kind != ObjectKind::Line || target->height >= 0)
+                    band->height = std::max(band->height, target->y + target->height);
+            }
+        },
+        &error);
     if (!ok) {
         showError(this, error);
-        onModelChanged(); // puts the object back where it was
+        onModelChanged(); // puts the objects back where they were
     }
 }
 
@@ -698,9 +753,6 @@ void ReportDesigner::insertField(QTreeWidgetItem *item)
 {
     if (!item || !item->parent())
         return;
-    const QString set = item->data(0, Qt::UserRole).toString();
-    const QString text = set.isEmpty() ? u'[' + item->text(0) + u']'
-                                       : QStringLiteral("[%1.%2]").arg(set, item->text(0));
     ElementRef band = m_selection.bandRef();
     if (band.kind() == ElementRef::Kind::Section)
         band.band = BandSlot::Row;
@@ -708,14 +760,30 @@ void ReportDesigner::insertField(QTreeWidgetItem *item)
         inform(this, QStringLiteral("Selecione uma banda para inserir o campo."));
         return;
     }
+    insertFieldObject(band, item->data(0, Qt::UserRole).toString(), item->text(0), std::nullopt);
+}
+
+// The text object of a field in `band`: at `at` (millimetres within the
+// band) when dropped there, kept inside the band's width, the band growing
+// to hold it; at the band's left top otherwise.
+void ReportDesigner::insertFieldObject(const ElementRef &band, const QString &set, const QString &field,
+                                       std::optional<QPointF> at)
+{
+    if (!bandAt(m_model->current(), band))
+        return;
+    const double bandWidth = m_canvas->sceneRectOf(band).width();
     ElementRef added = band;
     m_model->edit(QStringLiteral("Inserir campo"), [&](Template &t) {
         Band *b = bandAt(t, band);
         ReportObject o = newObject(ObjectKind::Text, t);
-        o.name = unusedObjectName(t, item->text(0).isEmpty() ? QStringLiteral("Campo") : item->text(0));
-        o.text = text;
+        o.name = unusedObjectName(t, field.isEmpty() ? QStringLiteral("Campo") : field);
+        o.text = FieldList::fieldExpression(set, field);
         o.height = std::min(5.0, std::max(3.0, b->height));
-        b->height = std::max(b->height, o.height);
+        if (at) {
+            o.x = std::clamp(at->x(), 0.0, std::max(0.0, bandWidth - o.width));
+            o.y = std::max(0.0, at->y());
+        }
+        b->height = std::max(b->height, o.y + o.height);
         b->objects.push_back(std::move(o));
         added.object = int(b->objects.size()) - 1;
     });

@@ -7,12 +7,15 @@
 // reads, a double click putting a field in the selected band; a live
 // preview on the laboratory's data; the template's XML, editable; undo and
 // redo of every change; "Gravar" writes the file back.
+#include "documents/laboratorysample.h"
 #include "report/dataset.h"
 #include "report/template.h"
 #include "ui/report/templatepath.h"
 
 #include <QDialog>
+#include <QPointF>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -35,9 +38,9 @@ struct TemplateProperty;
 class ReportDesigner : public QDialog {
     Q_OBJECT
 public:
-    // `path`: the template file "Gravar" writes. `laboratory`: the laboratory
-    // row for the preview (null: sample data only).
-    ReportDesigner(report::Template tpl, const QString &path, std::shared_ptr<const report::DataSet> laboratory,
+    // `path`: the template file "Gravar" writes. `laboratory`: the laboratory's
+    // own rows for the preview (empty: sample data only).
+    ReportDesigner(report::Template tpl, const QString &path, documents::LaboratorySample laboratory,
                    QWidget *parent = nullptr);
     ~ReportDesigner() override;
 
@@ -86,6 +89,7 @@ private:
     void removeObject();
     void rebuildFieldList();
     void insertField(QTreeWidgetItem *item);
+    void insertFieldObject(const ElementRef &band, const QString &set, const QString &field, std::optional<QPointF> at);
     void addBand(BandSlot slot);
     void addGroup();
     void addDataSection();
@@ -100,10 +104,11 @@ private:
     QString selectedDataSet(QString *field = nullptr) const;
     bool commitProperty(const TemplateProperty &property, const QVariant &value);
     void moveObject(const ElementRef &ref, const QRectF &rect);
+    void moveObjects(const std::vector<std::pair<ElementRef, QRectF>> &moves);
     QString captionOf(const ElementRef &ref) const;
 
     DesignerModel *m_model = nullptr;
-    std::shared_ptr<const report::DataSet> m_laboratory;
+    documents::LaboratorySample m_laboratory;
     ElementRef m_selection;
     std::vector<report::ReportObject> m_clipboard;
     std::vector<ElementRef> m_treeRefs;

@@ -5,7 +5,7 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/messages.h"
 #include "ui/report/reportdesigner.h"
-#include "documents/sqldataset.h"
+#include "documents/laboratorysample.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -215,9 +215,9 @@ void TFrmEditar::edit()
         if (!confirm(this, QStringLiteral("O modelo \"%1\" não existe. Deseja criar um modelo novo?").arg(m_path)))
             return;
     }
-    std::shared_ptr<const report::DataSet> laboratory;
+    documents::LaboratorySample laboratory;
     try {
-        laboratory = documents::queryDataSet(m_context.db(), QStringLiteral("Select * from laborato"));
+        laboratory = documents::readLaboratorySample(m_context.db());
     } catch (const data::DbError &) {
         // the preview then shows sample data in place of the laboratory's
     }
