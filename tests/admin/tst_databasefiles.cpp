@@ -111,7 +111,11 @@ private Q_SLOTS:
             p.start(QStringLiteral(QV_ADMIN_EXE), {"init", path});
             QVERIFY(p.waitForStarted());
             QTest::qWait(delay);
-            ::kill(pid_t(p.processId()), SIGKILL);
+            // only a process still running is killed: kill(0) would end the
+            // whole process group, the test runner with it
+            const qint64 pid = p.processId();
+            if (p.state() == QProcess::Running && pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
             p.waitForFinished();
             if (QFileInfo::exists(path)) {
                 Database db(QStringLiteral("qv-killed"));

@@ -465,6 +465,41 @@ private Q_SLOTS:
     // A field dragged from the field list and dropped on a band becomes a
     // text object with its expression where it was dropped, kept inside the
     // band; dropped off every band it is refused.
+    // The field list offers what the printing screen gives a shipped
+    // template (its signature variant too), before the template uses any of
+    // it: the data sets by their stored names, their columns, the variables.
+    void fieldListOffersWhatTheScreenProvides()
+    {
+        auto owner = designerOn(QStringLiteral("FRLAUDOS_ass.fr3"),
+                                "<report version=\"1\">\n<page>\n<data dataSet=\"extra\">\n<row height=\"5\">\n"
+                                "<text name=\"A\" width=\"40\" height=\"5\" text=\"[extra.X]\"/>\n"
+                                "</row>\n</data>\n</page>\n</report>\n");
+        QVERIFY(owner);
+        QTreeWidget *list = owner->fieldList();
+        QStringList sets;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            sets << list->topLevelItem(i)->text(0);
+        QCOMPARE(sets, QStringList({"frxDBDataset2", "frxDBDataset1", "extra"}));
+        auto fields = [list](int set) {
+            QStringList out;
+            for (int i = 0; i < list->topLevelItem(set)->childCount(); ++i)
+                out << list->topLevelItem(set)->child(i)->text(0);
+            return out;
+        };
+        for (const char *f : {"RESULTADO", "LIM", "LSM", "NOME", "CODIGO_INT", "C_EXAME"})
+            QVERIFY2(fields(0).contains(QLatin1String(f)), f);
+        QVERIFY(fields(1).contains(QStringLiteral("TITULO1")));
+        QCOMPARE(fields(2), QStringList{QStringLiteral("X")});
+
+        auto card = designerOn(QStringLiteral("cartaoabo.fr3"),
+                               "<report version=\"1\">\n<page>\n<data dataSet=\"frxDBDataset8\">\n<row height=\"5\">\n"
+                               "<text name=\"A\" width=\"40\" height=\"5\" text=\"[frxDBDataset8.NOME]\"/>\n"
+                               "</row>\n</data>\n</page>\n</report>\n");
+        QVERIFY(card);
+        const auto vars = card->fieldList()->findItems(QStringLiteral("vexames"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(vars.size(), 1);
+    }
+
     void fieldDroppedOnABand()
     {
         auto owner = designerOn(QStringLiteral("soltar.fr3"),

@@ -1,5 +1,7 @@
 #include "ui/report/reportdesigner.h"
 
+#include "documents/templatecatalog.h"
+
 #include "report/reporterror.h"
 #include "ui/common/messages.h"
 #include "ui/report/designercanvas.h"
@@ -30,6 +32,8 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <algorithm>
 
@@ -722,26 +726,45 @@ QString ReportDesigner::selectedDataSet(QString *field) const
 
 void ReportDesigner::rebuildFieldList()
 {
+    // What the screen that prints this template gives it comes first, then
+    // whatever else the template already reads.
     const TemplateNeeds needs = templateNeeds(m_model->current());
+    const documents::ProvidedData provided = documents::providedData(m_model->path());
+    std::vector<std::pair<QString, QStringList>> sets;
+    for (const documents::ProvidedDataSet &p : provided.dataSets) {
+        QStringList fields = p.fields;
+        for (const QString &f : needs.fields.value(p.name))
+            if (!fields.contains(f))
+                fields << f;
+        sets.emplace_back(p.name, fields);
+    }
+    for (auto it = needs.fields.cbegin(); it != needs.fields.cend(); ++it)
+        if (std::none_of(sets.begin(), sets.end(), [&](const auto &s) { return s.first == it.key(); }))
+            sets.emplace_back(it.key(), it.value());
+    QStringList variables = provided.variables;
+    for (const QString &v : needs.callerVariables)
+        if (!variables.contains(v))
+            variables << v;
+
     QString keptSet, keptField;
     keptSet = selectedDataSet(&keptField);
     const QSignalBlocker block(m_fields);
     m_fields->clear();
-    for (auto it = needs.fields.cbegin(); it != needs.fields.cend(); ++it) {
-        auto *set = new QTreeWidgetItem(m_fields, {it.key()});
-        set->setData(0, Qt::UserRole, it.key());
-        for (const QString &f : it.value()) {
+    for (const auto &[name, fields] : sets) {
+        auto *set = new QTreeWidgetItem(m_fields, {name});
+        set->setData(0, Qt::UserRole, name);
+        for (const QString &f : fields) {
             auto *field = new QTreeWidgetItem(set, {f});
-            field->setData(0, Qt::UserRole, it.key());
-            if (it.key() == keptSet && f == keptField)
+            field->setData(0, Qt::UserRole, name);
+            if (name == keptSet && f == keptField)
                 m_fields->setCurrentItem(field);
         }
-        if (it.key() == keptSet && keptField.isEmpty())
+        if (name == keptSet && keptField.isEmpty())
             m_fields->setCurrentItem(set);
     }
-    if (!needs.callerVariables.isEmpty()) {
+    if (!variables.isEmpty()) {
         auto *vars = new QTreeWidgetItem(m_fields, {QStringLiteral("Variáveis")});
-        for (const QString &v : needs.callerVariables)
+        for (const QString &v : variables)
             new QTreeWidgetItem(vars, {v});
     }
     m_fields->expandAll();

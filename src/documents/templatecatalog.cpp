@@ -1,0 +1,68 @@
+#include "documents/templatecatalog.h"
+
+#include "data/schema.h"
+
+#include <QFileInfo>
+
+namespace qv::documents {
+
+namespace {
+
+// The columns of the tables a data set's query joins, each name once, in
+// the order of the tables.
+QStringList columnsOf(std::initializer_list<const char *> tables)
+{
+    QStringList out;
+    for (const char *table : tables)
+        if (const data::schema::Table *t = data::schema::findTable(QLatin1String(table)))
+            for (const data::schema::Column &c : t->columns)
+                if (!out.contains(QLatin1String(c.name)))
+                    out << QLatin1String(c.name);
+    return out;
+}
+
+ProvidedDataSet laboratory(const char *name)
+{
+    return {QLatin1String(name), columnsOf({"LABORATO"})};
+}
+
+// A result report: the result lines joined with the requisition and its
+// exam line, and the laboratory row.
+ProvidedData resultReport(const char *lines, const char *lab)
+{
+    return {{{QLatin1String(lines), columnsOf({"RESULT", "PACIENTE", "RESULTDIA", "TEXTO"})}, laboratory(lab)}, {}};
+}
+
+} // namespace
+
+ProvidedData providedData(const QString &templateFileName)
+{
+    QString base = QFileInfo(templateFileName).completeBaseName().toLower();
+    if (base.endsWith(QLatin1String("_ass")))
+        base.chop(4);
+    if (base == QLatin1String("frlaudo1") || base == QLatin1String("frlaudo1ex"))
+        return resultReport("result_resultado", "resultLab");
+    if (base == QLatin1String("frlaudos"))
+        return resultReport("frxDBDataset2", "frxDBDataset1");
+    if (base == QLatin1String("frlaudos3"))
+        return resultReport("resultado3", "labo3");
+    if (base == QLatin1String("frtodos"))
+        return resultReport("frxDBDataset4", "frxDBDataset3");
+    if (base == QLatin1String("frlongo"))
+        return {{{QStringLiteral("Longo_result"), columnsOf({"RESULTDIA", "PACIENTE"})}, laboratory("longoLab")}, {}};
+    if (base == QLatin1String("cartaoabo"))
+        return {{{QStringLiteral("frxDBDataset8"), columnsOf({"PACIENTE"})}, laboratory("frxDBDataset7")},
+                {QStringLiteral("vexames")}};
+    if (base == QLatin1String("frexames"))
+        return {{{QStringLiteral("exames"), columnsOf({"DEFINE"})}}, {}};
+    if (base == QLatin1String("frlistaexames")) {
+        QStringList fields = columnsOf({"EXAME"});
+        fields << QStringLiteral("VPRE1");
+        return {{{QStringLiteral("protocolo"), fields}}, {QStringLiteral("vconv")}};
+    }
+    if (base == QLatin1String("frlogs"))
+        return {{{QStringLiteral("Logs"), columnsOf({"LOGS"})}}, {}};
+    return {};
+}
+
+} // namespace qv::documents
