@@ -178,6 +178,8 @@ std::unique_ptr<ServiceJob> ServiceJob::backup(const ServiceLogin &login, const 
 {
     if (database.trimmed().isEmpty())
         throw Refusal(QStringLiteral("Informe o local do banco de dados!"));
+    if (backupFile.trimmed().isEmpty())
+        throw Refusal(QStringLiteral("Informe o caminho do Backup nas configurações!"));
     const BackupTarget target = inspectBackupTarget(login, backupFile);
     if (target == BackupTarget::Database)
         throw Refusal(QStringLiteral("O arquivo %1 é um banco de dados: o backup não será gravado sobre ele.")

@@ -292,6 +292,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lab.fbk")});
 
         QVERIFY_THROWS_EXCEPTION(data::Refusal, data::ServiceJob::backup(embedded(), source.settings().path, file));
+        QVERIFY_THROWS_EXCEPTION(data::Refusal, data::ServiceJob::backup(embedded(), source.settings().path, QString()));
         QVERIFY_THROWS_EXCEPTION(data::Refusal,
                                  data::ServiceJob::backup(embedded(), source.settings().path, victim.settings().path, true));
         QCOMPARE(data::scalar(victim.db(), QStringLiteral("select count(*) from laborato")).toInt(), 1);
