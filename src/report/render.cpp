@@ -2,10 +2,16 @@
 
 #include "report/reporterror.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <cctype>
+#include <vector>
 
 namespace qv::report {
 
@@ -22,6 +28,78 @@ QPageLayout pageLayout(const DocumentPage &page)
     // shift or shrink it by its own.
     layout.setMode(QPageLayout::FullPageMode);
     return layout;
+}
+
+// Qt names each embedded font subset with a tag ("QABAAA+DejaVuSans") in its
+// font descriptor but leaves the tag out of the font dictionaries' BaseFont,
+// so readers take the subset for the whole font. The tag is put there too,
+// and the cross-reference table moved by what was inserted before each
+// object.
+QByteArray withSubsetTags(const QByteArray &pdf)
+{
+    static const QRegularExpression fontName(QStringLiteral("/FontName /([A-Z]{6})\\+([^\\s/<>\\[\\]()]+)"));
+    QHash<QByteArray, QByteArray> tags; // font name -> "TAG+"
+    const QString text = QString::fromLatin1(pdf);
+    for (auto it = fontName.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        tags.insert(m.captured(2).toLatin1(), m.captured(1).toLatin1() + '+');
+    }
+    if (tags.isEmpty())
+        return pdf;
+
+    // Insertions, at positions of the original bytes.
+    std::vector<std::pair<qsizetype, QByteArray>> inserts;
+    static const QByteArray key = "/BaseFont /";
+    auto isDelimiter = [](char c) { return QByteArrayView(" \t\r\n/<>[]()").contains(c); };
+    for (qsizetype at = pdf.indexOf(key); at >= 0; at = pdf.indexOf(key, at + key.size())) {
+        const qsizetype nameStart = at + key.size();
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < pdf.size() && !isDelimiter(pdf.at(nameEnd)))
+            ++nameEnd;
+        const auto tag = tags.constFind(pdf.mid(nameStart, nameEnd - nameStart));
+        if (tag != tags.constEnd())
+            inserts.emplace_back(nameStart, *tag);
+    }
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    const qsizetype xrefAt = startxref < 0 ? -1 : pdf.mid(startxref + 9, 32).simplified().split(' ').value(0).toLongLong();
+    if (inserts.empty() || xrefAt <= 0 || !pdf.mid(xrefAt, 4).startsWith("xref"))
+        return pdf;
+    auto shifted = [&inserts](qsizetype offset) {
+        qsizetype out = offset;
+        for (const auto &[pos, bytes] : inserts)
+            if (pos < offset)
+                out += bytes.size();
+        return out;
+    };
+
+    QByteArray out;
+    out.reserve(pdf.size() + qsizetype(inserts.size()) * 7);
+    qsizetype from = 0;
+    for (const auto &[pos, bytes] : inserts) {
+        out += pdf.mid(from, pos - from);
+        out += bytes;
+        from = pos;
+    }
+    out += pdf.mid(from);
+
+    // The table: "xref", "0 N", then N entries of 20 bytes "OOOOOOOOOO GGGGG n \n".
+    const qsizetype newXref = shifted(xrefAt);
+    const qsizetype rangeStart = out.indexOf('\n', newXref) + 1;
+    const qsizetype entries = out.indexOf('\n', rangeStart) + 1;
+    const int count = out.mid(rangeStart, entries - rangeStart).simplified().split(' ').value(1).toInt();
+    for (int i = 0; i < count; ++i) {
+        const qsizetype entry = entries + qsizetype(i) * 20;
+        if (entry + 20 > out.size() || out.at(entry + 17) != 'n')
+            continue;
+        const qsizetype offset = out.mid(entry, 10).toLongLong();
+        out.replace(entry, 10, QByteArray::number(shifted(offset)).rightJustified(10, '0'));
+    }
+    const qsizetype numberStart = out.indexOf('\n', out.lastIndexOf("startxref")) + 1;
+    qsizetype numberEnd = numberStart;
+    while (numberEnd < out.size() && std::isdigit(static_cast<unsigned char>(out.at(numberEnd))))
+        ++numberEnd;
+    out.replace(numberStart, numberEnd - numberStart, QByteArray::number(newXref));
+    return out;
 }
 
 } // namespace
@@ -101,11 +179,18 @@ void renderDocument(QPagedPaintDevice &device, const Document &document, int fir
 
 void writePdf(const Document &document, QIODevice *device)
 {
-    QPdfWriter writer(device);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("Quorvane"));
-    writer.setTitle(document.title);
-    renderDocument(writer, document);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("Quorvane"));
+        writer.setTitle(document.title);
+        renderDocument(writer, document);
+    }
+    const QByteArray pdf = withSubsetTags(buffer.data());
+    if (device->write(pdf) != pdf.size())
+        throw ReportError(QString(), 0, QStringLiteral("não foi possível gravar o PDF: %1").arg(device->errorString()));
 }
 
 void writePdf(const Document &document, const QString &path)

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -215,6 +216,39 @@ private Q_SLOTS:
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(int(file.readAll().count("/Subtype /Image")), 1);
+    }
+
+    // Embedded fonts are named as subsets ("ABCDEF+Name") wherever a reader
+    // looks, and the cross-reference table still points at every object.
+    void fontSubsetsAreTaggedAndObjectsFound()
+    {
+        const QString pdf = m_dir.filePath(QStringLiteral("fontes.pdf"));
+        writePdf(sampleDocument(QString()), pdf);
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY(fonts.waitForFinished(30000));
+        const QStringList rows = QString::fromUtf8(fonts.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!rows.isEmpty());
+        for (const QString &row : rows)
+            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+ .* yes +yes +yes")).match(row).hasMatch(), qPrintable(row));
+        QVERIFY2(fonts.readAllStandardError().isEmpty(), "pdffonts complained");
+
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const qsizetype startxref = bytes.lastIndexOf("startxref");
+        const qsizetype xref = bytes.mid(startxref + 9, 32).simplified().split(' ').value(0).toLongLong();
+        QVERIFY(bytes.mid(xref, 4) == "xref");
+        const qsizetype entries = bytes.indexOf('\n', bytes.indexOf('\n', xref) + 1) + 1;
+        const int count = bytes.mid(bytes.indexOf('\n', xref) + 1, 16).simplified().split(' ').value(1).toInt();
+        QVERIFY(count > 5);
+        for (int i = 1; i < count; ++i) {
+            const QByteArray entry = bytes.mid(entries + qsizetype(i) * 20, 20);
+            if (entry.at(17) != 'n')
+                continue;
+            const QByteArray object = QByteArray::number(i) + " 0 obj";
+            QVERIFY2(bytes.mid(entry.left(10).toLongLong(), object.size()) == object, object.constData());
+        }
     }
 
     // Bar codes are painted as vector bars, not as pictures.
