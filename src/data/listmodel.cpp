@@ -118,6 +118,12 @@ QString ListModel::after(const Row &anchor, bool ascending, bool inclusive, Bind
         if (tail.isEmpty())
             tail = QStringLiteral("1 = 0");
     }
+    // The same condition again as a plain bound on the first column, which
+    // the database can answer from the (column, key) index instead of
+    // walking the list from its top to the anchor.
+    const QVariant first = anchor[size_t(m_fields.indexOf(cols.first()))];
+    if (ascending && !first.isNull())
+        tail = QStringLiteral("%1 >= %2 and %3").arg(cols.first(), bind(first), tail);
     return tail;
 }
 
@@ -166,6 +172,22 @@ std::vector<ListModel::Row> ListModel::page(const std::optional<Row> &anchor, bo
     return rows;
 }
 
+// Whether any row comes before the anchor. Asked without an order, so the
+// database answers from its indexes instead of walking the list backwards.
+bool ListModel::existsBefore(const Row &anchor) const
+{
+    Binds binds;
+    QStringList where;
+    const QString f = filter(binds);
+    if (!f.isEmpty())
+        where << f;
+    where << after(anchor, !m_spec.ascending, false, binds);
+    return exec(m_db,
+                QStringLiteral("select first 1 1 from %1 where %2").arg(m_spec.table, where.join(QStringLiteral(" and "))),
+                binds)
+        .next();
+}
+
 void ListModel::indexKeys(int from)
 {
     if (from == 0)
@@ -178,7 +200,7 @@ void ListModel::indexKeys(int from)
 void ListModel::restart(const std::optional<Row> &anchor)
 {
     std::vector<Row> first = page(anchor, true, true, kPageSize + 1);
-    const bool earlier = anchor && !page(anchor, false, false, 1).empty();
+    const bool earlier = anchor && existsBefore(*anchor);
     beginResetModel();
     m_hasMore = int(first.size()) > kPageSize;
     if (m_hasMore)
@@ -364,8 +386,10 @@ int ListModel::locate(const QString &prefix)
     Binds binds;
     QString where = filter(binds);
     binds.emplace_back(QStringLiteral(":vprefix"), prefix);
+    // ">=" repeats the prefix as a plain bound the database can start an
+    // index from; "starting with" alone, with a parameter, does not.
     where = (where.isEmpty() ? QString() : where + QStringLiteral(" and ")) + m_spec.searchColumn
-          + QStringLiteral(" starting with :vprefix");
+          + QStringLiteral(" >= :vprefix and ") + m_spec.searchColumn + QStringLiteral(" starting with :vprefix");
     QSqlQuery q = exec(m_db,
                        QStringLiteral("select first 1 %1 from %2 where %3 order by %4")
                            .arg(selectList(), m_spec.table, where, orderBy(m_spec.ascending)),

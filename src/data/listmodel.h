@@ -115,6 +115,7 @@ private:
     QString filter(Binds &binds) const;
     std::vector<Row> page(const std::optional<Row> &anchor, bool forward, bool inclusive, int limit) const;
     void restart(const std::optional<Row> &anchor);
+    bool existsBefore(const Row &anchor) const;
     void indexKeys(int from);
     std::optional<Row> anchorOfKey(const QVariant &key) const;
 

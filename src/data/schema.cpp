@@ -305,6 +305,7 @@ const std::vector<Step> &steps()
     // renameColumn(db, "PACIENTE", "CRM", "CRMV"); }}.
     static const std::vector<Step> list{
         {1, "esquema inicial", {}},
+        {2, "índice da lista de requisições por nome, em páginas", {}},
     };
     return list;
 }

@@ -34,7 +34,7 @@ struct Table {
 };
 
 // The version this build writes.
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 const std::vector<Table> &tables();
 const Table *findTable(const QString &name);

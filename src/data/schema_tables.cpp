@@ -270,6 +270,8 @@ std::vector<Table> describe()
         {"CODIGO_INT"},
         {
             {"IX_PACIENTE_NOME", {"NOME"}},
+            // lists read a page at a time in (order column, key) order
+            {"IX_PACIENTE_NOME_CODIGO", {"NOME", "CODIGO_INT"}},
             {"IX_PACIENTE_D_CADASTRO", {"D_CADASTRO"}},
             {"IX_PACIENTE_PACIENTE", {"PACIENTE"}},
             {"IX_PACIENTE_RESPONSAVEL", {"RESPONSAVEL"}},

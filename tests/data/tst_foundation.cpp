@@ -195,22 +195,22 @@ private Q_SLOTS:
     {
         TempDatabase t;
         std::vector<schema::Step> steps = schema::steps();
-        steps.push_back({2, "tabela de teste", [](const QSqlDatabase &db) {
+        steps.push_back({schema::kVersion + 1, "tabela de teste", [](const QSqlDatabase &db) {
                              if (!schema::hasTable(db, "QV_TESTE")) {
                                  execDirect(db, "CREATE TABLE QV_TESTE (A VARCHAR(10))");
                                  exec(db, "insert into qv_teste (a) values ('x')");
                              }
                          }});
-        steps.push_back({3, "A passa a chamar-se B; C recebe B", [](const QSqlDatabase &db) {
+        steps.push_back({schema::kVersion + 2, "A passa a chamar-se B; C recebe B", [](const QSqlDatabase &db) {
                              schema::renameColumn(db, "QV_TESTE", "A", "B");
                              if (!schema::hasColumn(db, "QV_TESTE", "C"))
                                  execDirect(db, "ALTER TABLE QV_TESTE ADD C VARCHAR(11)");
                              exec(db, "update qv_teste set c = b || '!' where c is null");
                          }});
-        schema::upgrade(t.db(), steps, 3);
-        QCOMPARE(schema::storedVersion(t.db()), 3);
+        schema::upgrade(t.db(), steps, schema::kVersion + 2);
+        QCOMPARE(schema::storedVersion(t.db()), schema::kVersion + 2);
         QCOMPARE(scalar(t.db(), "select b || ' ' || c from qv_teste").toString(), QString("x x!"));
-        schema::upgrade(t.db(), steps, 3);
+        schema::upgrade(t.db(), steps, schema::kVersion + 2);
         QCOMPARE(count(t.db(), "select count(*) from qv_teste"), 1);
     }
 
@@ -223,21 +223,21 @@ private Q_SLOTS:
         exec(t.db(), "insert into paciente (codigo_int, nome) values ('01-0000000001', 'REX')");
         exec(t.db(), "insert into paciente (codigo_int, nome) values ('01-0000000002', 'REX')");
         std::vector<schema::Step> steps = schema::steps();
-        steps.push_back({2, "nome único", [](const QSqlDatabase &db) {
+        steps.push_back({schema::kVersion + 1, "nome único", [](const QSqlDatabase &db) {
                              if (count(db, "select count(*) from rdb$indices where rdb$index_name = 'QV_NOME_UNICO'") == 0)
                                  execDirect(db, "CREATE UNIQUE INDEX QV_NOME_UNICO ON PACIENTE (NOME)");
                          }});
         try {
-            schema::upgrade(t.db(), steps, 2);
+            schema::upgrade(t.db(), steps, schema::kVersion + 1);
             QFAIL("a refused change was reported as done");
         } catch (const DbError &e) {
             QVERIFY2(e.text().contains("QV_NOME_UNICO"), qPrintable(e.text()));
         }
-        QCOMPARE(schema::storedVersion(t.db()), 1);
+        QCOMPARE(schema::storedVersion(t.db()), schema::kVersion);
         QCOMPARE(count(t.db(), "select count(*) from rdb$indices where rdb$index_name = 'QV_NOME_UNICO'"), 0);
         exec(t.db(), "update paciente set nome = 'TOTO' where codigo_int = '01-0000000002'");
-        schema::upgrade(t.db(), steps, 2);
-        QCOMPARE(schema::storedVersion(t.db()), 2);
+        schema::upgrade(t.db(), steps, schema::kVersion + 1);
+        QCOMPARE(schema::storedVersion(t.db()), schema::kVersion + 1);
         QCOMPARE(count(t.db(), "select count(*) from rdb$indices where rdb$index_name = 'QV_NOME_UNICO'"), 1);
     }
 
