@@ -5,6 +5,8 @@
 //   bench_lists [--database FILE] [--requisitions N]
 // The database is made with "quorvane-admin generate" when the file does not
 // exist (tens of minutes); bench/README.md says where to keep it.
+#include "median.h"
+
 #include "data/connection.h"
 #include "data/listmodel.h"
 #include "data/schema.h"
@@ -25,18 +27,7 @@ namespace {
 
 using namespace qv;
 
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using qvbench::medianMs;
 
 const QStringList kColumns = {"NOME", "CODIGO_INT", "D_CADASTRO", "RESPONSAVEL", "ESPECIE", "D_CONV"};
 

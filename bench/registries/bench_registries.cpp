@@ -9,6 +9,8 @@
 // The baseline, measured in the same run, is a plain QSqlQuery reading the
 // same rows and every column of each. Each figure is the median of several
 // runs; the goals are under 100 ms to open and under 20 ms to search.
+#include "median.h"
+
 #include "data/connection.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -36,24 +38,11 @@ namespace {
 
 constexpr int kRuns = 7;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Milliseconds of `work`, the median of kRuns runs after one warm-up run.
 double timed(const std::function<void()> &work)
 {
     work();
-    std::vector<double> runs;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        runs.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return median(runs);
+    return qvbench::medianMs(kRuns, work);
 }
 
 // Names like "GLICOSE 00017": eight kinds, numbered.

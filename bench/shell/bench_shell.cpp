@@ -11,6 +11,8 @@
 //   bench_shell [--requisitions N] [--database FILE]
 // N defaults to 300000 (ten years; generating it takes several minutes the
 // first time; the file is kept in the build folder and reused).
+#include "median.h"
+
 #include "data/connection.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -31,18 +33,7 @@ namespace {
 
 QTextStream out(stdout);
 
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using qvbench::medianMs;
 
 double launchMs(const QString &program, const QStringList &args, const QProcessEnvironment &env)
 {
