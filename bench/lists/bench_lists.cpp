@@ -69,7 +69,8 @@ int main(int argc, char **argv)
         if (args[i] == QLatin1String("--requisitions"))
             count = args[i + 1].toLongLong();
     }
-    file = file.arg(count);
+    if (file.contains(QLatin1String("%1")))
+        file = file.arg(count);
     if (!QFile::exists(file)) {
         out << "Gerando " << count << " requisições em " << file << " ...\n";
         out.flush();

@@ -81,7 +81,8 @@ int main(int argc, char **argv)
         if (args[i] == QLatin1String("--database"))
             bigFile = args[i + 1];
     }
-    bigFile = bigFile.arg(requisitions);
+    if (bigFile.contains(QLatin1String("%1")))
+        bigFile = bigFile.arg(requisitions);
     const QString bin = QStringLiteral(QV_BIN_DIR);
     QTemporaryDir dir;
 
