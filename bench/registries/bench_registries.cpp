@@ -127,11 +127,10 @@ int main(int argc, char **argv)
         QTemporaryDir dir;
         data::ConnectionSettings settings;
         settings.path = dir.filePath(QStringLiteral("bench.fdb"));
-        data::Database::create(settings);
+        data::schema::create(settings);
         data::Database database;
         database.open(settings);
         const QSqlDatabase db = database.handle();
-        data::schema::upgrade(db);
         fill(db, exams, veterinarians);
         ui::AppContext context(database);
         context.setUser(QStringLiteral("BENCH"));
