@@ -15,6 +15,7 @@
 
 #include "data/connection.h"
 #include "data/schema.h"
+#include "data/startup.h"
 #include "data/session.h"
 #include "data/sql.h"
 
@@ -58,9 +59,7 @@ void startupWork(const qv::data::ConnectionSettings &s)
 {
     qv::data::Database db(QStringLiteral("bench-startup"));
     db.open(s);
-    qv::data::schema::markOf(db.handle());
-    qv::data::schema::storedVersion(db.handle());
-    qv::data::schema::foldPatientCount(db.handle());
+    qv::data::startup::prepareDatabase(db.handle(), s.path);
     qv::data::schema::patientCount(db.handle());
     qv::data::exec(db.handle(), QStringLiteral("Select * from laborato")).next();
     qv::data::Session session(db.handle(), QStringLiteral("ADMIN"));

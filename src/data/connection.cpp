@@ -70,7 +70,7 @@ void Database::open(const ConnectionSettings &settings)
     if (!db.isValid())
         throw DbError(QStringLiteral("O driver de banco de dados Firebird (QIBASE) não está instalado."));
     db.setDatabaseName(settings.target());
-    db.setUserName(settings.user.isEmpty() && settings.embedded() ? QStringLiteral("SYSDBA") : settings.user);
+    db.setUserName(settings.loginUser());
     db.setPassword(settings.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (settings.path.trimmed().isEmpty())
@@ -111,7 +111,7 @@ void Database::create(const ConnectionSettings &settings)
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     QString sql = QStringLiteral("CREATE DATABASE %1").arg(quoted(settings.target()));
-    const QString user = settings.user.isEmpty() && settings.embedded() ? QStringLiteral("SYSDBA") : settings.user;
+    const QString user = settings.loginUser();
     if (!user.isEmpty())
         sql += QStringLiteral(" USER %1").arg(quoted(user));
     if (!settings.password.isEmpty())
@@ -126,7 +126,7 @@ void Database::create(const ConnectionSettings &settings)
 void Database::drop(const ConnectionSettings &settings)
 {
     const QByteArray target = settings.target().toUtf8();
-    const QString userName = settings.user.isEmpty() && settings.embedded() ? QStringLiteral("SYSDBA") : settings.user;
+    const QString userName = settings.loginUser();
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     auto add = [&dpb](char tag, const QByteArray &value) {

@@ -18,6 +18,9 @@ struct ConnectionSettings {
     QString password;
 
     bool embedded() const { return host.trimmed().isEmpty(); }
+    // The user the client library is given: SYSDBA for the embedded engine
+    // when none is named.
+    QString loginUser() const { return user.isEmpty() && embedded() ? QStringLiteral("SYSDBA") : user; }
     // What the client library is given: "path" or "host:path".
     QString target() const;
     // Parses "path", "host:path" or "host/port:path" as typed on a command

@@ -410,10 +410,10 @@ void prepareForUse(const QSqlDatabase &db, const QString &path)
     case Mark::Incomplete: throw DbError(unfinished(path));
     case Mark::Complete: break;
     }
-    if (storedVersion(db) < kVersion)
-        upgrade(db);
-    else
-        refuseNewer(storedVersion(db));
+    const int stored = storedVersion(db);
+    refuseNewer(stored);
+    if (stored < kVersion)
+        bringUpToDate(db, stored, steps(), kVersion);
     foldPatientCount(db);
 }
 
