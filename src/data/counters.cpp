@@ -57,6 +57,12 @@ qint64 takeRegistrationNumber(const QSqlDatabase &db)
                 kNoCounters);
 }
 
+qint64 takeNoteNumber(const QSqlDatabase &db)
+{
+    return take(db, QStringLiteral("update codigos set promissoria = coalesce(promissoria, 0) + 1 returning promissoria"),
+                {}, kNoCounters);
+}
+
 qint64 takeBudgetNumber(const QSqlDatabase &db)
 {
     return take(db, QStringLiteral("update codigos set orcam = coalesce(orcam, 0) + 1 returning orcam"), {},

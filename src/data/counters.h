@@ -14,6 +14,8 @@ qint64 takeRequisitionNumber(const QSqlDatabase &db, const QString &post);
 qint64 takeRegistrationNumber(const QSqlDatabase &db);
 // codigos.ORCAM + 1, stored back.
 qint64 takeBudgetNumber(const QSqlDatabase &db);
+// codigos.PROMISSORIA + 1 (the next promissory note), stored back.
+qint64 takeNoteNumber(const QSqlDatabase &db);
 // codigos.EMPRESA as it stands (the next company's number); 1 is added.
 qint64 takeCompanyNumber(const QSqlDatabase &db);
 

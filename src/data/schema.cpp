@@ -224,9 +224,12 @@ void syncTables(const QSqlDatabase &db)
     for (const Table &t : tables())
         for (const Index &ix : t.indexes)
             if (!indexes.contains(QLatin1String(ix.name)))
-                ddl(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                            .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(ix.name),
-                                 QLatin1String(t.name), joined(ix.columns)));
+                ddl(db, QStringLiteral("CREATE %1%2INDEX %3 ON %4 %5")
+                            .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                                 ix.descending ? QStringLiteral("DESCENDING ") : QString(), QLatin1String(ix.name),
+                                 QLatin1String(t.name),
+                                 ix.expression ? QStringLiteral("COMPUTED BY (%1)").arg(QLatin1String(ix.expression))
+                                               : QStringLiteral("(%1)").arg(joined(ix.columns))));
 
     try {
         ensurePatientCount(db, existing);
@@ -306,6 +309,16 @@ const std::vector<Step> &steps()
     static const std::vector<Step> list{
         {1, "esquema inicial", {}},
         {2, "índice da lista de requisições por nome, em páginas", {}},
+        {3, "numeração das notas promissórias em codigos; índices descendentes das requisições e do caixa por documento",
+         [](const QSqlDatabase &db) {
+             // The note counter starts from the notes already written.
+             if (hasTable(db, "CODIGOS") && !hasColumn(db, "CODIGOS", "PROMISSORIA")) {
+                 ddl(db, QStringLiteral("ALTER TABLE CODIGOS ADD PROMISSORIA INTEGER"));
+                 if (hasTable(db, "PROMISSORIA"))
+                     exec(db, QStringLiteral("update codigos set promissoria = (select coalesce(max(id), 0) from "
+                                             "promissoria)"));
+             }
+         }},
     };
     return list;
 }

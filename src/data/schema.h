@@ -24,6 +24,8 @@ struct Index {
     const char *name;
     std::vector<const char *> columns;
     bool unique = false;
+    bool descending = false; // read from the last key down (lists in descending order)
+    const char *expression = nullptr; // an index on this expression instead of columns
 };
 
 struct Table {
@@ -34,7 +36,7 @@ struct Table {
 };
 
 // The version this build writes.
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 const std::vector<Table> &tables();
 const Table *findTable(const QString &name);

@@ -159,6 +159,7 @@ std::vector<Table> describe()
             {"CODLAB", Integer},
             {"ORCAM", Integer},
             {"EMPRESA", Integer},
+            {"PROMISSORIA", Integer}, // the last promissory note's number
         },
         {},
         {},
@@ -272,6 +273,8 @@ std::vector<Table> describe()
             {"IX_PACIENTE_NOME", {"NOME"}},
             // lists read a page at a time in (order column, key) order
             {"IX_PACIENTE_NOME_CODIGO", {"NOME", "CODIGO_INT"}},
+            {"IX_PACIENTE_NOME_CODIGO_DESC", {"NOME", "CODIGO_INT"}, false, true},
+            {"IX_PACIENTE_CODIGO_DESC", {"CODIGO_INT"}, false, true},
             {"IX_PACIENTE_D_CADASTRO", {"D_CADASTRO"}},
             {"IX_PACIENTE_PACIENTE", {"PACIENTE"}},
             {"IX_PACIENTE_RESPONSAVEL", {"RESPONSAVEL"}},
@@ -718,6 +721,8 @@ std::vector<Table> describe()
         {
             {"IX_CAIXA_DATA", {"DATA"}},
             {"IX_CAIXA_DOC", {"DOC"}},
+            // the requisition's entries, found without regard to case
+            {.name = "IX_CAIXA_DOC_UPPER", .columns = {}, .expression = "upper(doc)"},
         },
     });
 
