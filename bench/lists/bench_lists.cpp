@@ -134,20 +134,17 @@ int main(int argc, char **argv)
         earlier += model->fetchEarlier();
     });
     p = 0;
+    // The rows up to the prefix going down, and the page above them.
     const double descBase = medianMs(prefixes.size() * 3, [&] {
-        const QString prefix = prefixes[p++ % prefixes.size()];
-        QSqlQuery below = data::exec(db, QStringLiteral("select first %1 %2 from paciente where nome <= :vprefixo "
-                                                        "order by nome desc, codigo_int desc")
+        const QString bound = prefixes[p++ % prefixes.size()] + QChar(0xFFFF);
+        for (const char *part : {"nome <= :vprefixo order by nome desc, codigo_int desc",
+                                 "nome > :vprefixo order by nome, codigo_int"}) {
+            QSqlQuery q = data::exec(db, QStringLiteral("select first %1 %2 from paciente where %3")
                                              .arg(page)
-                                             .arg(columns),
-                                     {{":vprefixo", prefix + QChar(0xFFFF)}});
-        readAll(below);
-        QSqlQuery above = data::exec(db, QStringLiteral("select first %1 %2 from paciente where nome > :vprefixo "
-                                                        "order by nome, codigo_int")
-                                             .arg(page)
-                                             .arg(columns),
-                                     {{":vprefixo", prefix + QChar(0xFFFF)}});
-        readAll(above);
+                                             .arg(columns, QLatin1String(part)),
+                                     {{":vprefixo", bound}});
+            readAll(q);
+        }
     });
 
     auto line = [&out](const char *what, double ms, double base, double goalMs) {
