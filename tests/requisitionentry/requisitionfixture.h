@@ -29,6 +29,7 @@ public:
     }
 
     QSqlDatabase db() const { return m_db.db(); }
+    const qv::data::ConnectionSettings &settings() const { return m_db.settings(); }
     qv::ui::AppContext &context() { return m_context; }
     qv::data::Session &session() { return m_context.session(); }
 

@@ -92,6 +92,13 @@ private Q_SLOTS:
         QTest::keyClick(&screen, Qt::Key_F6);
         QCOMPARE(sink.messages, QStringList{"Código do Exame não cadastrado. Confira o código digitado!"});
         QVERIFY(screen.entering());
+        QCOMPARE(QApplication::focusWidget(), screen.pickButton());
+        // leaving the box for another one checks the code too
+        sink.messages.clear();
+        screen.codeBox()->setFocus();
+        screen.grid()->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(sink.messages, QStringList{"Código do Exame não cadastrado. Confira o código digitado!"});
+        QCOMPARE(QApplication::focusWidget(), screen.pickButton());
         // a group is not added over a typed code
         sink.messages.clear();
         screen.addGroup();

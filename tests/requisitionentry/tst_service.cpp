@@ -7,6 +7,10 @@
 #include "data/intake/requisitionentry.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using qv::data::AccessDenied;
 using qv::data::DbError;
@@ -300,6 +304,49 @@ private Q_SLOTS:
         QCOMPARE(t.rowsOf("result", "GLI"), 2);
         QCOMPARE(t.rowsOf("texto", "GLI"), 1);
         QCOMPARE(t.count("select count(*) from logs"), 0);
+    }
+
+    void workstationsTakeTurns()
+    {
+        RequisitionDb t;
+        t.requisition();
+        t.exam("GLI", "GLICOSE", {{"TAB1", "T1"}, {"CH1", 10}});
+        RequisitionEntry entry(t.session(), kCode);
+
+        // Another workstation holds the requisition while it adds a line of
+        // its own; this one waits, then counts that line in its totals.
+        std::atomic<bool> holding{false};
+        QString failure;
+        std::thread other([&] {
+            try {
+                qv::data::Database second(QStringLiteral("qv-second-workstation"));
+                second.open(t.settings());
+                {
+                    const QSqlDatabase db = second.handle();
+                    qv::data::Transaction tx(db);
+                    qv::data::exec(db, "update paciente set obs = 'outro' where codigo_int = :vcod", {{":vcod", kCode}});
+                    qv::data::exec(db,
+                                   "insert into resultdia (codigo_int, c_exame, descricao, valor, us) "
+                                   "values (:vcod, 'URE', 'UREIA', 7.25, 14)",
+                                   {{":vcod", kCode}});
+                    holding = true;
+                    QThread::msleep(300);
+                    tx.commit();
+                }
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+                holding = true;
+            }
+        });
+        while (!holding)
+            QThread::msleep(5);
+        const bool added = entry.addExam("GLI").added;
+        other.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(added);
+        QCOMPARE(cents(t.column("PRECO")), qint64(500 + 725));
+        QCOMPARE(t.column("T_EXAME").toInt(), 2);
+        QCOMPARE(qv::data::text(t.column("OBS")), QString("outro"));
     }
 
     void observations()

@@ -2,6 +2,7 @@
 
 #include "ui/common/appcontext.h"
 #include "ui/common/casebox.h"
+#include "ui/common/fitscreen.h"
 #include "ui/common/listscreen.h"
 #include "ui/common/messages.h"
 #include "ui/common/numbers.h"
@@ -389,13 +390,16 @@ void TFrmPedidos::checkTypedCode()
 
 bool TFrmPedidos::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the code box for another box checks the code; leaving it for
-    // "Gravar", "Cancelar" or "...", or for another window, does not.
+    // The person leaving the code box for another box (Tab, a click, a
+    // shortcut) checks the code; leaving it for "Gravar" (which checks it)
+    // or "Cancelar", for another window, or by the screen's own focus moves,
+    // does not. A click on "..." leaves the focus in the box.
     if (watched == m_code && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool byPerson = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                              || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
         QWidget *next = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != m_save
-            && next != m_cancel && next != m_pick && isActiveWindow())
+        if (byPerson && next != m_save && next != m_cancel && isActiveWindow())
             checkTypedCode();
     }
     return QDialog::eventFilter(watched, event);
@@ -510,6 +514,9 @@ void openRequisitionEntry(QWidget *parent, AppContext &context, const QString &c
     guarded(parent, [&] {
         TFrmPedidos form(context, codigoInt, mode, parent);
         applyScaling(&form);
+        // Maximised; where the window manager does not maximise, as large
+        // as the screen allows.
+        form.resize(roomOnScreen(&form));
         form.setWindowState(Qt::WindowMaximized);
         form.exec();
     });
