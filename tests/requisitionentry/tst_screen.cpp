@@ -164,6 +164,18 @@ private Q_SLOTS:
         QCOMPARE(qv::data::text(t.column("OBS")), QString("Falta urina"));
     }
 
+    void refusedWithoutTheRight()
+    {
+        RequisitionDb t;
+        prepare(t);
+        qv::data::exec(t.db(), "update senhas set cadastro = 'N'");
+        t.session().refreshRights();
+        RecordingSink sink;
+        qv::ui::intake::openRequisitionEntry(nullptr, t.context(), kCode, RegistrationMode::ReturningClient);
+        QCOMPARE(sink.messages, QStringList{"Usuário sem acesso a esta função!"});
+        QCOMPARE(t.rowsOf("resultdia"), 0);
+    }
+
     void fitsTheScreenAndOffersNoEmptyButtons()
     {
         RequisitionDb t;

@@ -200,6 +200,14 @@ private Q_SLOTS:
         QVERIFY(t.value("select pardini from resultdia where c_exame = 'GLI'").isNull());
         QVERIFY(t.column("LABPARDINI").isNull());
         QVERIFY(t.column("TRANSP").isNull());
+
+        t.insert("grupos", {{"GRUPO", "VAZIO"}});
+        try {
+            entry.addGroup("VAZIO");
+            QFAIL("an empty group was accepted");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), QString("O grupo VAZIO não tem exames."));
+        }
     }
 
     void removingFromCashedRequisition()

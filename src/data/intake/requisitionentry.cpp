@@ -319,6 +319,8 @@ AddedGroup RequisitionEntry::addGroup(const QString &group) const
         while (q.next())
             members.emplace_back(q.value(0).toString(), q.value(1).toString());
     }
+    if (members.empty())
+        throw Refusal(QStringLiteral("O grupo %1 não tem exames.").arg(group));
     AddedGroup out;
     RequisitionWriter writer(db);
     StatementCache statements(db);

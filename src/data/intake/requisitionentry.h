@@ -113,7 +113,8 @@ public:
     // listing), all or nothing, each as addExam() does except that the
     // support-laboratory columns and TRANSP are left as they are. Members the
     // requisition has already, and members no longer in the catalog, are
-    // skipped with a message each. Refused for a cashed requisition.
+    // skipped with a message each. Refused for a cashed requisition and for
+    // a group without members.
     AddedGroup addGroup(const QString &group) const;
 
     // "Deseja excluir o exame " + description + " da requisição?"
