@@ -46,6 +46,7 @@ public:
     }
 
     QSqlDatabase db() const { return m_db.db(); }
+    qv::data::Database &database() { return m_db.database(); }
     const qv::data::ConnectionSettings &settings() const { return m_db.settings(); }
     QVariant value(const QString &sql, const qv::data::Binds &binds = {}) const
     {
