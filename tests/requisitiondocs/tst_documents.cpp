@@ -191,13 +191,14 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(data::Refusal, documents::readPromissoryNote(lab.db(), note.id + 1, kRequisition));
     }
 
-    // The four shipped templates on the demonstration laboratory's latest
-    // requisition; the designer offers every field they use.
+    // The four shipped templates, found in the reports folder the
+    // demonstration laboratory names, on its latest requisition; the
+    // designer offers the fields the data sets hold.
     void shippedTemplatesLayOutOnTheDemo()
     {
         qvtest::TempDatabase db;
         data::demo::DemoOptions options;
-        options.reportsDir = kReports;
+        options.reportsDir = QStringLiteral(QV_REPORTS_DIR); // as quorvane-admin demo gives it
         options.requisitions = 20;
         data::demo::writeDemo(db.db(), options);
         const QString code = data::scalar(db.db(), "select first 1 codigo_int from paciente where exists "
@@ -205,6 +206,7 @@ private Q_SLOTS:
                                                    "order by d_cadastro desc, codigo_int desc")
                                  .toString();
         QVERIFY(!code.isEmpty());
+        const QString folder = data::text(data::scalar(db.db(), "select relatorios from laborato"));
         data::exec(db.db(), "insert into senhas (usuario, cadastro) values ('ANA', 'S')");
         data::Session session(db.db(), "ANA");
         session.refreshRights();
@@ -212,10 +214,12 @@ private Q_SLOTS:
         const documents::ProtocolPrint protocol = documents::readProtocol(db.db(), code, QString());
         QVERIFY(protocol.protocolo->rowCount() > 0);
         for (const QString &file : {documents::kProtocolTemplate, documents::kProtocolGraphicTemplate})
-            QCOMPARE(protocolDocument(protocol, file).pageCount(), 1);
+            QCOMPARE(documents::makeDocument(folder, file, [&](report::ReportEngine &e) { documents::bindProtocol(e, protocol); })
+                         .pageCount(),
+                     1);
 
         const documents::LabelsPrint labels = documents::readLabels(db.db(), code);
-        QVERIFY(documents::makeDocument(kReports, documents::kLabelsTemplate,
+        QVERIFY(documents::makeDocument(folder, documents::kLabelsTemplate,
                                         [&](report::ReportEngine &e) { documents::bindLabels(e, labels); })
                     .pageCount()
                 >= 1);
@@ -223,7 +227,7 @@ private Q_SLOTS:
         const data::PromissoryNote note = data::PromissoryService(session).save(
             code, {"99,90", "10/01/2027", "", "Cidade - UF", ""});
         const auto row = documents::readPromissoryNote(db.db(), note.id, code);
-        QCOMPARE(documents::makeDocument(kReports, documents::kPromissoryTemplate,
+        QCOMPARE(documents::makeDocument(folder, documents::kPromissoryTemplate,
                                          [&](report::ReportEngine &e) { documents::bindPromissoryNote(e, row); })
                      .pageCount(),
                  1);
