@@ -75,6 +75,19 @@ private Q_SLOTS:
             << QStringList{"FIBRINOGÊNIO", "PET SAÚDE", "1.234,50"};
         QTest::newRow("frLogs.fr3") << data("Logs", "frlogs-logs.json")
                                     << QStringList{"Lançou os resultados do exame HEMOGRAMA", "06/03/2024", "09:40:12"};
+        const QStringList protocol = data("protocolo", "frprotocolo-protocolo.json") + data("labo", "protocolo-labo.json")
+                                     + QStringList{"--var", "vexames= || GLICOSE || HEMOGRAMA |", "--var", "vtotal=   90,00",
+                                                   "--var", "vsaldo=   30,00", "--var", "vdesconto=   10,00"};
+        const QStringList protocolTexts{"Código Paciente: DM000001", "Nome / Espécie / Raça: REX - CANINA - SRD",
+                                        "|| GLICOSE || HEMOGRAMA |", "Total R$: 90,00", "Pendência(s): SIM",
+                                        "Obs.: Jejum de 12 horas"};
+        QTest::newRow("fretiquetas.fr3") << data("Etiquetas", "fretiquetas-etiquetas.json") + data("labo", "protocolo-labo.json")
+                                         << QStringList{"01-0000000001", "REX", "05/03/2024 - 09:15"};
+        QTest::newRow("frpromo.fr3") << data("protocolo", "frpromo-protocolo.json")
+                                     << QStringList{"Nº 7", "R$ 1.234,56", "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS",
+                                                    "pagável em Campinas - SP", "EMITENTE: MARIA DA SILVA"};
+        QTest::newRow("frprotocolo.fr3") << protocol << protocolTexts;
+        QTest::newRow("frprotocolo2.fr3") << protocol << protocolTexts;
     }
 
     void everyShippedTemplate()
@@ -94,7 +107,8 @@ private Q_SLOTS:
     void everyTemplateInTheFolderHasACase()
     {
         const QStringList shipped = QDir(kReports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
-        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3"}));
+        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3", "fretiquetas.fr3",
+                                       "frpromo.fr3", "frprotocolo.fr3", "frprotocolo2.fr3"}));
     }
 
     void badArguments_data()
