@@ -112,24 +112,4 @@ QString amountInWords(double amount)
     return text;
 }
 
-std::optional<double> parseMoney(const QString &text, const QLocale &locale)
-{
-    const QString t = text.trimmed();
-    if (t.contains(u'e', Qt::CaseInsensitive)) // no exponents in money
-        return std::nullopt;
-    bool ok = false;
-    QString point = locale.decimalPoint();
-    double v = locale.toDouble(t, &ok);
-    if (!ok) {
-        v = QLocale::c().toDouble(t, &ok); // a point typed on a comma keyboard
-        point = QStringLiteral(".");
-    }
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    const qsizetype at = t.lastIndexOf(point);
-    if (at >= 0 && t.size() - at - point.size() > 2)
-        return std::nullopt;
-    return v;
-}
-
 } // namespace qv::core

@@ -1,10 +1,8 @@
 #pragma once
 // Amounts of money written out in Portuguese words, as promissory notes
 // carry them ("cento e vinte e três reais e quarenta e cinco centavos").
-#include <QLocale>
 #include <QString>
 
-#include <optional>
 
 namespace qv::core {
 
@@ -28,11 +26,5 @@ inline const QString kAmountTooLarge = QStringLiteral("Erro: valor superior a 99
 // part of more than 15 digits (or a value that is not finite) gives
 // kAmountTooLarge.
 QString amountInWords(double amount);
-
-// An amount of money as a person types it: the locale's decimal comma with
-// or without thousands separators ("1.234,56", "1234,56"), or a decimal
-// point ("1234.56"). Nothing for text that is not a number, a value that is
-// not finite, or more than two decimal places.
-std::optional<double> parseMoney(const QString &text, const QLocale &locale);
 
 } // namespace qv::core

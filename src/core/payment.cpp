@@ -14,16 +14,16 @@ std::optional<Cents> parseMoney(const QString &typed)
     t.remove(QLatin1Char(' '));
     if (t.isEmpty())
         return std::nullopt;
-    // The last comma or point followed by one or two digits is the decimal
-    // mark; any other point or comma separates thousands.
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,3}(?:[.,]?\\d{3})*|\\d+)(?:[.,](\\d{1,2}))?$"));
+    // A comma or point followed by one or two digits at the end is the
+    // decimal mark; points between groups of three digits separate thousands.
+    static const QRegularExpression shape(QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:[.,](\\d{1,2}))?$"));
     const QRegularExpressionMatch m = shape.match(t);
     if (!m.hasMatch())
         return std::nullopt;
     QString whole = m.captured(1);
     whole.remove(QLatin1Char('.'));
     whole.remove(QLatin1Char(','));
-    if (whole.size() > 15)
+    if (whole.size() > 16) // beyond any amount the laboratory writes (and qint64 cents)
         return std::nullopt;
     QString fraction = m.captured(2);
     while (fraction.size() < 2)

@@ -69,33 +69,6 @@ private Q_SLOTS:
         QCOMPARE(qv::core::amountInWords(amount), words);
     }
 
-    void parseMoney_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("accepted");
-        QTest::addColumn<double>("value");
-
-        QTest::newRow("comma") << "1234,56" << true << 1234.56;
-        QTest::newRow("thousands") << "1.234,56" << true << 1234.56;
-        QTest::newRow("point") << "1234.5" << true << 1234.5;
-        QTest::newRow("point, two decimals") << "12.50" << true << 12.5;
-        QTest::newRow("blanks") << "  12 " << true << 12.0;
-        QTest::newRow("letters") << "12a" << false << 0.0;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("three decimals") << "10,005" << false << 0.0;
-        QTest::newRow("exponent") << "1e3" << false << 0.0;
-    }
-    void parseMoney()
-    {
-        QFETCH(QString, typed);
-        QFETCH(bool, accepted);
-        QFETCH(double, value);
-        const std::optional<double> v = qv::core::parseMoney(typed, QLocale(QLocale::Portuguese, QLocale::Brazil));
-        QCOMPARE(v.has_value(), accepted);
-        if (accepted)
-            QCOMPARE(*v, value);
-    }
-
     void datesInWords_data()
     {
         QTest::addColumn<QDate>("date");

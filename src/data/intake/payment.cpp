@@ -52,11 +52,12 @@ bool updateMoney(const QSqlDatabase &db, const QString &codigoInt, const QString
 {
     Binds binds = values;
     binds.emplace_back(QStringLiteral(":vcod"), codigoInt);
-    binds.emplace_back(QStringLiteral(":vexpected"), expectedPago);
-    QSqlQuery q = exec(db,
-                       QStringLiteral("update paciente set %1 where codigo_int = :vcod and coalesce(pago, '') = "
-                                      ":vexpected")
-                           .arg(assignments),
+    QString state = QStringLiteral("(pago is null or pago = '')");
+    if (!expectedPago.isEmpty()) {
+        state = QStringLiteral("pago = :vexpected");
+        binds.emplace_back(QStringLiteral(":vexpected"), expectedPago);
+    }
+    QSqlQuery q = exec(db, QStringLiteral("update paciente set %1 where codigo_int = :vcod and %2").arg(assignments, state),
                        binds);
     return q.numRowsAffected() == 1;
 }

@@ -1,6 +1,7 @@
 #include "data/intake/promissory.h"
 
 #include "core/amountwords.h"
+#include "core/payment.h"
 #include "core/datetext.h"
 #include "core/pricing.h"
 #include "data/counters.h"
@@ -21,14 +22,14 @@ void checkLength(const QString &caption, const QString &value, int limit)
 // The amount typed, in words (upper case); refused when it cannot be written.
 QString amountWords(const QString &typed, const QLocale &locale)
 {
-    const std::optional<double> amount = core::parseMoney(typed, locale);
-    if (!amount)
+    const std::optional<core::Cents> cents = core::parseMoney(typed);
+    if (!cents)
         throw Refusal(QStringLiteral("Valor R$ inválido: \"%1\". Digite o valor em reais com até duas casas decimais, "
                                      "como 1.234,56.")
                           .arg(typed.trimmed()));
-    if (core::toCents(*amount) <= 0)
+    if (*cents <= 0)
         throw Refusal(QStringLiteral("O valor da nota promissória deve ser maior que zero."));
-    const QString words = core::amountInWords(*amount);
+    const QString words = core::amountInWords(core::fromCents(*cents));
     if (words == core::kAmountTooLarge)
         throw Refusal(words);
     if (words.size() > promissoryLimits::kValorExtenso)
