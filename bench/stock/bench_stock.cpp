@@ -8,7 +8,8 @@
 //     first expiry and its marks),
 //   - opening the stock screen (TFrmEstoqueVisual) and showing it,
 //   - each filter (below the minimum, expiring within 30 days),
-//   - a prefix search that lands near the end of the list.
+//   - a prefix search that lands at the end of the list (on a list just
+//     opened, it reads on to the end; then from the rows read).
 // The baseline, measured in the same run, is a plain QSqlQuery reading the
 // same products, every column ("Select * from estoque order by produto").
 // Each figure is the median of several runs; the goal is under 100 ms to open.
@@ -150,7 +151,11 @@ int main(int argc, char **argv)
         const double expiring = timed([&] { list->setFilter({false, true, 30}); });
         const int soon = list->rowCount();
         list->setFilter({});
-        const QString last = productName(products - 1);
+        QStringList names;
+        for (int i = 0; i < products; ++i)
+            names << productName(i);
+        names.sort();
+        const QString last = names.last(); // the search lands on the last row by name
         ui::TFrmEstoqueVisual screen(context);
         screen.show();
         QApplication::processEvents();
@@ -158,6 +163,12 @@ int main(int argc, char **argv)
             screen.searchBox()->setText(QStringLiteral("A"));
             screen.searchBox()->setText(last);
         }) / 2;
+
+        // A search that reads on to the last product of a list just opened.
+        const double coldSearch = timed([&] {
+            auto fresh = data::stock::openStockList(session, {});
+            fresh->locate(last);
+        }) - listOpen;
 
         std::printf("bench_stock: %d products, %d movements, median of %d runs\n", products, movements, kRuns);
         std::printf("baseline: plain query reading every product and column: %.1f ms\n", base);
@@ -175,6 +186,7 @@ int main(int argc, char **argv)
             {"filter: below the minimum", belowMinimum, 100},
             {"filter: expiring within 30 days", expiring, 100},
             {"prefix search, stock screen", search, 20},
+            {"search to the last product, list just opened", coldSearch, 200},
         };
         bool allMet = true;
         for (const Line &l : lines) {

@@ -6,6 +6,7 @@
 
 #include "data/stock/stocklist.h"
 
+#include <QSet>
 #include <QTest>
 #include <cmath>
 
@@ -291,6 +292,55 @@ private Q_SLOTS:
         QCOMPARE(list->value(0, "PRODUTO").toString(), QString("F VENCIDO"));
         QVERIFY_THROWS_EXCEPTION(Refusal, list->sortBy("ULTIMO_PRECO; drop table estoque", true));
         Q_UNUSED(abaixo);
+    }
+
+    // Pages follow one another in every order, ties and empty values
+    // included: every product once, in order; a search and a product asked
+    // for read on until found.
+    void pagesCoverTheListInEveryOrder()
+    {
+        StockLab lab;
+        const int n = 2 * StockListModel::kPageSize + 50;
+        Transaction tx(lab.db());
+        for (int i = 0; i < n; ++i)
+            lab.run("insert into estoque (produto, categoria, estoque, estoque_min) values (:p, :c, :e, :m)",
+                    {{":p", QString("P%1").arg(n - i, 4, 10, QChar('0'))},
+                     {":c", i % 5 == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString("C%1").arg(i % 3))},
+                     {":e", double(i % 7)},
+                     {":m", i % 4 == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(3.0)}});
+        tx.commit();
+        const QVariant last = lab.value("select max(cod_produto) from estoque");
+        lab.receive(last, 1, "X", kToday.addDays(3));
+        auto list = openStockList(lab.session(), {});
+        QCOMPARE(list->rowCount(), StockListModel::kPageSize);
+        for (const QString &field : StockListModel::fields())
+            for (bool ascending : {true, false}) {
+                list->sortBy(field, ascending);
+                while (list->canFetchMore())
+                    list->fetchMore();
+                QCOMPARE(list->rowCount(), n);
+                QSet<qlonglong> seen;
+                for (int r = 0; r < n; ++r) {
+                    seen.insert(list->key(r).toLongLong());
+                    if (r == 0)
+                        continue;
+                    const QVariant a = list->value(r - 1, field), b = list->value(r, field);
+                    if (a.isNull() || b.isNull() || a == b)
+                        continue;
+                    const bool inOrder = a.typeId() == QMetaType::QString ? (a.toString() < b.toString()) == ascending
+                                         : a.typeId() == QMetaType::QDate ? (a.toDate() < b.toDate()) == ascending
+                                                                          : (a.toDouble() < b.toDouble()) == ascending;
+                    QVERIFY2(inOrder, qPrintable(field + " row " + QString::number(r)));
+                }
+                QCOMPARE(int(seen.size()), n);
+            }
+        list->sortBy("PRODUTO", true);
+        QCOMPARE(list->rowCount(), StockListModel::kPageSize);
+        QCOMPARE(list->locate("P0440"), 439);
+        list->sortBy("VALIDADE", true); // the one product with a batch first
+        QCOMPARE(list->key(0), last);
+        list->sortBy("COD_PRODUTO", true);
+        QCOMPARE(list->findKey(last), n - 1);
     }
 
     // Products: required boxes, the code from the database, stock never

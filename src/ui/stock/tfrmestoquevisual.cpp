@@ -381,7 +381,8 @@ QVariant TFrmEstoqueVisual::currentKey() const
 
 bool TFrmEstoqueVisual::selectKey(const QVariant &key)
 {
-    const int row = key.isValid() ? m_list->rowOfKey(key) : -1;
+    int row = -1;
+    guarded(this, [&] { row = m_list->findKey(key); });
     if (row < 0)
         return false;
     m_grid->selectRow(row);
@@ -415,7 +416,8 @@ void TFrmEstoqueVisual::sortByColumn(int column)
 
 void TFrmEstoqueVisual::search(const QString &text)
 {
-    const int row = m_list->locate(text);
+    int row = -1;
+    guarded(this, [&] { row = m_list->locate(text); });
     if (row >= 0) {
         m_grid->selectRow(row);
         m_grid->scrollTo(m_list->index(row, 0), QAbstractItemView::PositionAtTop);
