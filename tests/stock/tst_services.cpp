@@ -344,7 +344,8 @@ private Q_SLOTS:
     }
 
     // Products: required boxes, the code from the database, stock never
-    // written by the form; deleting keeps the product's movements.
+    // written by the form, a new category listed; deleting keeps the
+    // product's movements.
     void productsSuppliersAndCategories()
     {
         StockLab lab;
@@ -359,6 +360,7 @@ private Q_SLOTS:
         p.stock = 999; // not the form's to write
         const QVariant code = service.saveProduct(p);
         QCOMPARE(lab.stockOf(code), 0.0);
+        QCOMPARE(service.categories(), QStringList{"DESCARTÁVEIS"}); // typed on the form: now listed
         Product other = p;
         other.name = "OUTRO";
         QVERIFY(service.saveProduct(other) != code);
@@ -390,7 +392,6 @@ private Q_SLOTS:
         service.addCategory("REAGENTES");
         QVERIFY_THROWS_EXCEPTION(Refusal, service.addCategory("REAGENTES"));
         QVERIFY_THROWS_EXCEPTION(Refusal, service.addCategory("  "));
-        service.addCategory("DESCARTÁVEIS");
         QCOMPARE(service.categories(), (QStringList{"DESCARTÁVEIS", "REAGENTES"}));
         service.removeCategory("REAGENTES");
         QCOMPARE(service.categories(), QStringList{"DESCARTÁVEIS"});

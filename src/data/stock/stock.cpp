@@ -130,8 +130,16 @@ QVariant StockService::saveProduct(const Product &product) const
                {"ESTOQUE_MIN", product.minimum ? QVariant(*product.minimum) : QVariant(QMetaType(QMetaType::Double))}};
     if (!product.code.isValid())
         row.insert("ESTOQUE", 0.0);
-    return registries::writeRow(m_products, product.code, row,
-                                QStringLiteral("Já existe um produto com o código %1."));
+    // A category typed on the form joins the list of categories.
+    Transaction tx(m_session.db());
+    exec(m_session.db(),
+         QStringLiteral("insert into categoria (descricao) select cast(:vdesc as varchar(50)) from rdb$database "
+                        "where not exists (select 1 from categoria where descricao = :vdesc2)"),
+         {{":vdesc", product.category.trimmed()}, {":vdesc2", product.category.trimmed()}});
+    const QVariant code = registries::writeRow(m_products, product.code, row,
+                                               QStringLiteral("Já existe um produto com o código %1."));
+    tx.commit();
+    return code;
 }
 
 void StockService::removeProduct(const QVariant &code) const

@@ -102,9 +102,9 @@ public:
     // ---- products
     std::optional<Product> product(const QVariant &code) const;
     // "Produto" and "Categoria" are required ("Não posso gravar registro
-    // incompleto!"); a code typed that another product holds is refused. An
-    // empty code is filled by the database. Stock and last price are never
-    // written here. Returns the code.
+    // incompleto!"); a category not yet listed joins the categories. A new
+    // product's code is filled by the database. Stock and last price are
+    // never written here. Returns the code.
     QVariant saveProduct(const Product &product) const;
     // Deletes the product; its entries and exits stay, for the period
     // reports, and keep the product's name.

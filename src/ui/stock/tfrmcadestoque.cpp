@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -75,7 +76,18 @@ TFrmCadEstoque::TFrmCadEstoque(const data::stock::StockService &service, const Q
         categories << m_product.category;
     m_category->addItem(QString());
     m_category->addItems(categories);
+    // A category not yet listed may be typed: it joins the list when saved.
+    m_category->setEditable(true);
+    m_category->setInsertPolicy(QComboBox::NoInsert);
+    m_category->lineEdit()->setMaxLength(50);
     m_category->setCurrentText(m_product.category);
+    connect(m_category->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &typed) {
+        if (typed != typed.toUpper()) {
+            const int at = m_category->lineEdit()->cursorPosition();
+            m_category->lineEdit()->setText(typed.toUpper());
+            m_category->lineEdit()->setCursorPosition(at);
+        }
+    });
 
     m_code->setText(m_product.code.isValid() ? m_product.code.toString() : QStringLiteral("(novo)"));
     m_name->setText(m_product.name);

@@ -87,6 +87,18 @@ void MovementPanel::layOut(const std::vector<std::pair<QString, QWidget *>> &row
     form->addRow(QStringLiteral("Data"), m_date);
     for (const auto &[caption, box] : rows)
         form->addRow(caption, box);
+    // Enter moves on as Tab does; on the last box it saves.
+    std::vector<QLineEdit *> typed{m_date};
+    for (const auto &row : rows)
+        if (auto *line = qobject_cast<QLineEdit *>(row.second); line && !line->isReadOnly())
+            typed.push_back(line);
+    for (QLineEdit *line : typed)
+        connect(line, &QLineEdit::returnPressed, this, [this, line, last = typed.back()] {
+            if (line == last)
+                m_save->click();
+            else
+                focusNextChild();
+        });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_new);
     buttons->addWidget(m_save);
