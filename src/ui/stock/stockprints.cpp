@@ -6,10 +6,12 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/datebox.h"
 #include "ui/common/messages.h"
+#include "ui/common/titlebar.h"
 #include "ui/report/reportpreview.h"
 
 #include <QFormLayout>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qv::ui {
@@ -18,6 +20,7 @@ TFrmEstPeriodo::TFrmEstPeriodo(AppContext &context, Mode mode, QWidget *parent)
     : QDialog(parent), m_context(context), m_mode(mode)
 {
     setWindowTitle(mode == Mode::Entries ? QStringLiteral("ENTRADA NO ESTOQUE") : QStringLiteral("SAÍDA DO ESTOQUE"));
+    const TitleBar title = makeTitleBar(this, windowTitle());
     m_start = new DateBox(this);
     m_end = new DateBox(this);
     m_print = new QPushButton(QStringLiteral("Imprimir"), this);
@@ -26,9 +29,15 @@ TFrmEstPeriodo::TFrmEstPeriodo(AppContext &context, Mode mode, QWidget *parent)
     form->addRow(QStringLiteral("Data Início"), m_start);
     form->addRow(QStringLiteral("Data Final"), m_end);
     auto *box = new QVBoxLayout(this);
+    box->addLayout(title.layout);
     box->addLayout(form);
     box->addWidget(m_print, 0, Qt::AlignRight);
+    setMinimumWidth(340);
+    connect(title.exit, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_print, &QPushButton::clicked, this, &TFrmEstPeriodo::print);
+    // Enter goes from the first date to the second, and prints from there.
+    connect(m_start, &QLineEdit::returnPressed, m_end, qOverload<>(&QWidget::setFocus));
+    connect(m_end, &QLineEdit::returnPressed, m_print, &QPushButton::click);
     m_start->setFocus();
 }
 
