@@ -137,6 +137,22 @@ private Q_SLOTS:
         QCOMPARE(list->value(row, "VALIDADE").toDate(), kToday.addDays(200));
     }
 
+    // Typed decimals that add up to the stock can all leave: 0,1 + 0,7
+    // received (0.7999999999999999 in binary), 0,8 taken, from the two
+    // batches and nothing else.
+    void decimalsAddUp()
+    {
+        StockLab lab;
+        const QVariant p = lab.product("SORO FISIOLÓGICO");
+        lab.receive(p, 0.1, "S1", QDate(2027, 1, 1));
+        lab.receive(p, 0.7, "S2", QDate(2027, 2, 1));
+        const auto rows = StockService(lab.session()).recordExit(exitOf(p, 0.8));
+        QCOMPARE(int(rows.size()), 2);
+        QCOMPARE(rows[1].lot, QString("S2"));
+        QVERIFY(std::abs(lab.stockOf(p)) < 1e-9);
+        QCOMPARE(lab.count("select count(*) from saida_est where lote is null"), 0);
+    }
+
     // A failure between the stock and the movement's row leaves neither.
     void failureMidwayWritesNothing()
     {

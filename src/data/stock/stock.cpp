@@ -10,6 +10,10 @@ namespace {
 
 using registries::isBlank;
 
+// Quantities are sums of typed decimals (0,1 + 0,2 is not exactly 0,3):
+// they are compared to this precision.
+constexpr double kSlack = 1e-9;
+
 QString amount(double v)
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', QLocale::FloatingPointShortest);
@@ -292,7 +296,7 @@ std::vector<ExitRow> StockService::recordExit(const Exit &exit) const
     const QSqlDatabase db = m_session.db();
     Transaction tx(db);
     const LockedProduct product = lockProduct(db, exit.product);
-    if (quantity > product.stock)
+    if (quantity > product.stock + kSlack)
         throw Refusal(QStringLiteral("Estoque insuficiente: %1 tem %2 em estoque; a saída pedida é de %3. "
                                      "Nada foi gravado.")
                           .arg(product.name, amount(product.stock), amount(quantity)));
@@ -307,7 +311,7 @@ std::vector<ExitRow> StockService::recordExit(const Exit &exit) const
         if (!q.next() || q.value(5).toLongLong() != exit.product.toLongLong())
             throw Refusal(QStringLiteral("O lote escolhido não é deste produto."));
         const Batch b = batchOf(q);
-        if (quantity > b.remaining)
+        if (quantity > b.remaining + kSlack)
             throw Refusal(QStringLiteral("O lote %1 tem só %2; a saída pedida é de %3. Nada foi gravado.")
                               .arg(b.lot, amount(b.remaining), amount(quantity)));
         batches.push_back(b);
@@ -318,20 +322,20 @@ std::vector<ExitRow> StockService::recordExit(const Exit &exit) const
                                           "order by validade nulls last, data, codigo with lock"),
                            {{":vprod", exit.product}});
         double covered = 0;
-        while (covered < quantity && q.next()) {
+        while (covered + kSlack < quantity && q.next()) {
             batches.push_back(batchOf(q));
             covered += batches.back().remaining;
         }
         // Stock with no batch behind it (kept before batches were): taken
         // without one.
-        if (covered < quantity)
+        if (covered + kSlack < quantity)
             batches.push_back({QVariant(), QString(), std::nullopt, QDate(), quantity - covered});
     }
 
     std::vector<ExitRow> written;
     double left = quantity;
     for (const Batch &b : batches) {
-        const double part = std::min(left, b.remaining);
+        const double part = left < b.remaining + kSlack ? left : b.remaining;
         left -= part;
         addToStock(db, exit.product, -part);
         if (b.code.isValid())
@@ -352,7 +356,7 @@ std::vector<ExitRow> StockService::recordExit(const Exit &exit) const
         if (!q.next())
             throw DbError(QStringLiteral("A saída não devolveu o seu código."));
         written.push_back({q.value(0), b.lot, part});
-        if (left <= 0)
+        if (left <= kSlack)
             break;
     }
     tx.commit();
