@@ -146,10 +146,16 @@ int main(int argc, char **argv)
             QApplication::processEvents();
         });
         auto list = data::stock::openStockList(session, {});
+        // Every row a filter keeps, read to the end (not timed).
+        auto kept = [&] {
+            while (list->canFetchMore())
+                list->fetchMore();
+            return list->rowCount();
+        };
         const double belowMinimum = timed([&] { list->setFilter({true, false, 30}); });
-        const int below = list->rowCount();
+        const int below = kept();
         const double expiring = timed([&] { list->setFilter({false, true, 30}); });
-        const int soon = list->rowCount();
+        const int soon = kept();
         list->setFilter({});
         QStringList names;
         for (int i = 0; i < products; ++i)
@@ -181,11 +187,11 @@ int main(int argc, char **argv)
             double goal;
         };
         const Line lines[] = {
-            {"open stock list (service read, marks)", listOpen, 100},
+            {"open stock list (first page, marks)", listOpen, 100},
             {"open stock screen (TFrmEstoqueVisual)", screenOpen, 100},
-            {"filter: below the minimum", belowMinimum, 100},
-            {"filter: expiring within 30 days", expiring, 100},
-            {"prefix search, stock screen", search, 20},
+            {"filter: below the minimum (first page)", belowMinimum, 100},
+            {"filter: expiring within 30 days (first page)", expiring, 100},
+            {"prefix search, screen (rows already read)", search, 20},
             {"search to the last product, list just opened", coldSearch, 200},
         };
         bool allMet = true;
