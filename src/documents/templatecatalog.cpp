@@ -81,6 +81,17 @@ ProvidedData providedData(const QString &templateFileName)
         return {{{QStringLiteral("protocolo"), columnsOf({"PROMISSORIA"})}}, {}};
     if (base == QLatin1String("frlogs"))
         return {{{QStringLiteral("Logs"), columnsOf({"LOGS"})}}, {}};
+    // stock prints
+    if (base == QLatin1String("frestoque"))
+        return {{{QStringLiteral("Estoque"), columnsOf({"ESTOQUE"})}}, {}};
+    if (base == QLatin1String("frestmin"))
+        return {{{QStringLiteral("EstMin"), columnsOf({"ESTOQUE"})}}, {}};
+    if (base == QLatin1String("frestentrada"))
+        return {{{QStringLiteral("EstEntrada"), columnsOf({"ESTOQUE_ENTRADA"})}},
+                {QStringLiteral("idata"), QStringLiteral("fdata")}};
+    if (base == QLatin1String("frestsaida"))
+        return {{{QStringLiteral("EstSaida"), columnsOf({"SAIDA_EST"})}},
+                {QStringLiteral("idata"), QStringLiteral("fdata")}};
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "ui/report/reportscreens.h"
 #include "ui/results/catalogscreens.h"
 #include "ui/shell/shellscreens.h"
+#include "ui/stock/stockscreens.h"
 
 namespace qv::ui {
 
@@ -16,6 +17,7 @@ void registerAllScreens()
     registerRegistryScreens(screens());
     registerReportScreens(screens());
     registerCatalogScreens(screens());
+    registerStockScreens(screens());
 }
 
 } // namespace qv::ui

@@ -88,6 +88,18 @@ private Q_SLOTS:
                                                     "pagável em Campinas - SP", "EMITENTE: MARIA DA SILVA"};
         QTest::newRow("frprotocolo.fr3") << protocol << protocolTexts;
         QTest::newRow("frprotocolo2.fr3") << protocol << protocolTexts;
+        QTest::newRow("frEstoque.fr3") << data("Estoque", "frestoque-estoque.json")
+                                       << QStringList{"LUVAS DE PROCEDIMENTO M", "1.250", "32,50", "Produtos: 2"};
+        QTest::newRow("frEstMin.fr3") << data("EstMin", "frestoque-estoque.json")
+                                      << QStringList{"TUBO EDTA 4ML", "ESTOQUE MÍNIMO", "47"};
+        QTest::newRow("frEstEntrada.fr3")
+            << data("EstEntrada", "frestentrada-estentrada.json")
+                   + QStringList{"--var", "idata=01/03/2024", "--var", "fdata=31/03/2024"}
+            << QStringList{"Período: 01/03/2024 a 31/03/2024", "DISTRIBUIDORA SUL", "31/01/2025", "0,89"};
+        QTest::newRow("frEstSaida.fr3")
+            << data("EstSaida", "frestsaida-estsaida.json")
+                   + QStringList{"--var", "idata=01/03/2024", "--var", "fdata=31/03/2024"}
+            << QStringList{"SAÍDA DO ESTOQUE", "L2403", "120", "BANCADA"};
     }
 
     void everyShippedTemplate()
@@ -107,8 +119,9 @@ private Q_SLOTS:
     void everyTemplateInTheFolderHasACase()
     {
         const QStringList shipped = QDir(kReports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
-        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3", "fretiquetas.fr3",
-                                       "frpromo.fr3", "frprotocolo.fr3", "frprotocolo2.fr3"}));
+        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frEstEntrada.fr3", "frEstMin.fr3", "frEstSaida.fr3",
+                                       "frEstoque.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3",
+                                       "fretiquetas.fr3", "frpromo.fr3", "frprotocolo.fr3", "frprotocolo2.fr3"}));
     }
 
     void badArguments_data()
