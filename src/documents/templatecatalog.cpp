@@ -62,6 +62,9 @@ ProvidedData providedData(const QString &templateFileName)
     }
     if (base == QLatin1String("frlogs"))
         return {{{QStringLiteral("Logs"), columnsOf({"LOGS"})}}, {}};
+    // the budget print: its header joined with each line, and the laboratory
+    if (base == QLatin1String("frorcam"))
+        return {{{QStringLiteral("frxOrcam"), columnsOf({"PACORCAM", "ORCAM"})}, laboratory("frxLab")}, {}};
     return {};
 }
 
