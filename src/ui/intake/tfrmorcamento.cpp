@@ -41,6 +41,8 @@ const QString kTemplate = QStringLiteral("frOrcam.fr3");
 // centred on the maximised window.
 constexpr int kPanelWidth = 900;
 
+constexpr int kExamCodeLength = 5; // exame.C_EXAME
+
 QString moneyText(qint64 cents)
 {
     return numberText(QVariant(core::fromCents(cents)), 2, Grouping::Thousands);
@@ -202,7 +204,6 @@ QWidget *TFrmOrcamento::buildExamPanel()
     auto *panel = new QWidget(this);
 
     m_code = new CaseBox(CaseBox::Case::Upper, panel);
-    m_code->setMaxLength(5); // orcam.C_EXAME
     m_code->setMaximumWidth(150);
     m_pick = new QToolButton(panel);
     m_pick->setText(QStringLiteral("..."));
@@ -391,6 +392,8 @@ void TFrmOrcamento::setExamEntering(bool entering)
     m_remove->setEnabled(!entering);
     {
         const QSignalBlocker quiet(m_code);
+        // exam codes have at most 5 letters; the prompt is longer
+        m_code->setMaxLength(entering ? kExamCodeLength : 32767);
         m_code->setText(entering ? QString() : kTypeTheCode);
     }
     m_description->clear();
