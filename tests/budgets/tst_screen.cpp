@@ -117,7 +117,8 @@ private Q_SLOTS:
         QCOMPARE(sink.messages.last(), core::kUnknownExamCode);
         QCOMPARE(form.codeBox()->text(), QString());
         QCOMPARE(lab.count("select count(*) from orcam"), 1);
-        form.cancelExamButton()->click();
+        QTest::keyClick(&form, Qt::Key_Escape); // gives up the code, not the screen
+        QVERIFY(form.isVisible());
         QCOMPARE(form.codeBox()->text(), QStringLiteral("DIGITE O CÓDIGO"));
         QVERIFY(form.printButton()->isEnabled());
 
@@ -209,6 +210,35 @@ private Q_SLOTS:
         form.openButton()->click();
         QVERIFY(form.examPanel()->isVisible());
         QCOMPARE(lab.budgetCounter(), 19);
+    }
+
+    // Leaving the code box with Tab for an unknown code: its message, the
+    // box cleared, the focus on "Gravar"; a known code stays.
+    void leavingTheCodeBox()
+    {
+        BudgetLab lab;
+        lab.exam("GLI", "GLICOSE", 15, 2);
+        data::BudgetService(lab.session()).create(QStringLiteral("ANA"), QStringLiteral("001"));
+        RecordingSink sink;
+        TFrmOrcamento form(lab.context());
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.openButton()->click();
+        typeCode(form, "XYZ");
+        QVERIFY(form.codeBox()->hasFocus());
+        QTest::keyClick(form.codeBox(), Qt::Key_Tab);
+        QTRY_COMPARE(sink.messages, QStringList{core::kUnknownExamCode});
+        QCOMPARE(form.codeBox()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), form.saveExamButton());
+
+        form.codeBox()->setFocus();
+        QTest::keyClicks(form.codeBox(), "GLI");
+        QTest::keyClick(form.codeBox(), Qt::Key_Tab);
+        QTest::qWait(20);
+        QCOMPARE(sink.messages.size(), 1);
+        QCOMPARE(form.codeBox()->text(), QStringLiteral("GLI"));
+        QCOMPARE(lab.count("select count(*) from orcam"), 0);
     }
 
     // The whole screen fits a 1366 x 768 screen with its task bar.

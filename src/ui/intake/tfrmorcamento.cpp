@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -208,6 +210,7 @@ QWidget *TFrmOrcamento::buildExamPanel()
     m_pick = new QToolButton(panel);
     m_pick->setText(QStringLiteral("..."));
     m_pick->setToolTip(QStringLiteral("Clique aui para pesquisar o código do exame"));
+    m_pick->setFocusPolicy(Qt::NoFocus); // clicking it keeps the code being typed
     m_description = readOnlyBox(panel);
     m_delivery = readOnlyBox(panel, Qt::AlignRight);
     m_delivery->setMaximumWidth(110);
@@ -252,13 +255,13 @@ QWidget *TFrmOrcamento::buildExamPanel()
     choiceLayout->addWidget(m_value);
 
     auto *money = new QGridLayout(m_box);
-    money->addWidget(caption(QStringLiteral("Total (R$)"), m_total, m_box), 0, 0);
-    money->addWidget(caption(QStringLiteral("Desconto"), m_discount, m_box), 0, 1);
-    money->addWidget(caption(QStringLiteral("Saldo"), m_balance, m_box), 0, 2);
-    money->addWidget(m_total, 1, 0);
-    money->addWidget(m_discount, 1, 1);
-    money->addWidget(m_balance, 1, 2);
-    money->addWidget(m_calculate, 1, 3);
+    money->addWidget(caption(QStringLiteral("Total (R$)"), m_total, m_box), 0, 0, Qt::AlignBottom);
+    money->addWidget(caption(QStringLiteral("Desconto"), m_discount, m_box), 0, 1, Qt::AlignBottom);
+    money->addWidget(caption(QStringLiteral("Saldo"), m_balance, m_box), 0, 2, Qt::AlignBottom);
+    money->addWidget(m_total, 1, 0, Qt::AlignTop);
+    money->addWidget(m_discount, 1, 1, Qt::AlignTop);
+    money->addWidget(m_balance, 1, 2, Qt::AlignTop);
+    money->addWidget(m_calculate, 1, 3, Qt::AlignTop);
     money->addWidget(choice, 0, 4, 2, 1);
 
     m_newExam = button(panel, QStringLiteral("Novo"));
@@ -281,7 +284,7 @@ QWidget *TFrmOrcamento::buildExamPanel()
     connect(m_pick, &QToolButton::clicked, this, &TFrmOrcamento::pickExam);
     connect(m_code, &QLineEdit::textChanged, this, &TFrmOrcamento::followCode);
     connect(m_code, &QLineEdit::returnPressed, this, &TFrmOrcamento::saveExam);
-    connect(m_code, &QLineEdit::editingFinished, this, &TFrmOrcamento::leaveCode);
+    m_code->installEventFilter(this);
     connect(m_discount, &QLineEdit::returnPressed, this, &TFrmOrcamento::calculate);
     connect(m_calculate, &QPushButton::clicked, this, &TFrmOrcamento::calculate);
     connect(m_newExam, &QPushButton::clicked, this, &TFrmOrcamento::newExam);
@@ -502,13 +505,35 @@ void TFrmOrcamento::followCode(const QString &text)
     m_delivery->setText(exam && exam->prazo ? QString::number(*exam->prazo) : QString());
 }
 
+void TFrmOrcamento::reject()
+{
+    // Esc first gives up what is being typed: an exam's code, a new budget
+    if (m_examEntering)
+        cancelExam();
+    else if (m_headerEditing)
+        cancelBudget();
+    else
+        QDialog::reject();
+}
+
+bool TFrmOrcamento::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the code box for another box or button (not for another
+    // window, a message or a list) checks the code typed, once the focus
+    // has moved.
+    if (watched == m_code && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
+            || reason == Qt::ShortcutFocusReason)
+            QTimer::singleShot(0, this, &TFrmOrcamento::leaveCode);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFrmOrcamento::leaveCode()
 {
-    // Enter is "Gravar"; leaving for "..." or "Cancelar" is not a typed code
-    if (!m_examEntering || m_code->hasFocus())
-        return;
-    const QWidget *next = QApplication::focusWidget();
-    if (next == m_pick || next == m_cancelExam)
+    // leaving for "Cancelar" is not a typed code
+    if (!m_examEntering || m_code->hasFocus() || QApplication::focusWidget() == m_cancelExam)
         return;
     const QString typed = m_code->text().trimmed();
     if (typed.isEmpty())

@@ -84,8 +84,15 @@ public:
     void calculate();
     void print();
     void removeExam();
-    // Leaving the code box: an unknown code is refused and cleared.
+    // Esc: cancels the exam or the new budget being typed; otherwise closes.
+    void reject() override;
+
+    // Leaving the code box for another box: an unknown code is refused with
+    // its message, cleared, and the focus goes to "Gravar".
     void leaveCode();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildHeader();
