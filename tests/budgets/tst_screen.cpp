@@ -246,8 +246,7 @@ private Q_SLOTS:
     {
         BudgetLab lab;
         TFrmOrcamento form(lab.context());
-        form.openButton()->setEnabled(true);
-        form.examPanel()->show();
+        form.examPanel()->show(); // the screen at its tallest
         const QSize needed = form.minimumSizeHint();
         QVERIFY2(needed.width() <= 1366 && needed.height() <= 768 - 40 - 32,
                  qPrintable(QStringLiteral("%1 x %2").arg(needed.width()).arg(needed.height())));
