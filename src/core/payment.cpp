@@ -1,8 +1,8 @@
 #include "core/payment.h"
 
+#include "core/money.h"
 #include "core/requisitionrules.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace qv::core {
@@ -12,23 +12,10 @@ std::optional<Cents> parseMoney(const QString &typed)
     QString t = typed;
     t.remove(QStringLiteral("R$"));
     t.remove(QLatin1Char(' '));
-    if (t.isEmpty())
+    const TypedHundredths n = parseHundredths(t);
+    if (n.kind != TypedHundredths::Number || n.value < 0)
         return std::nullopt;
-    // A comma or point followed by one or two digits at the end is the
-    // decimal mark; points between groups of three digits separate thousands.
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:[.,](\\d{1,2}))?$"));
-    const QRegularExpressionMatch m = shape.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    QString whole = m.captured(1);
-    whole.remove(QLatin1Char('.'));
-    whole.remove(QLatin1Char(','));
-    if (whole.size() > 16) // beyond any amount the laboratory writes (and qint64 cents)
-        return std::nullopt;
-    QString fraction = m.captured(2);
-    while (fraction.size() < 2)
-        fraction += QLatin1Char('0');
-    return whole.toLongLong() * 100 + fraction.toLongLong();
+    return n.value;
 }
 
 QString moneyText8(Cents amount)

@@ -13,10 +13,9 @@ namespace qv::core {
 
 using Cents = qint64;
 
-// An amount typed in a box: digits with a decimal comma (or point) and at
-// most two decimals, points between thousands allowed ("1.234,56"), "R$"
-// and blanks ignored. "10,10" is exactly 1010. Nothing for an empty box, letters,
-// a negative amount or more than two decimals.
+// An amount typed in a box, read by parseHundredths() (core/money.h) with
+// "R$" and blanks ignored: "10,10" is exactly 1010. Nothing for an empty
+// box, letters, a negative amount or more than two decimals.
 std::optional<Cents> parseMoney(const QString &typed);
 // "%8.2f" with a decimal comma: eight characters, right-aligned ("   60,00").
 QString moneyText8(Cents amount);

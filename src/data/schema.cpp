@@ -117,7 +117,7 @@ void seedSingleRows(const QSqlDatabase &db)
         exec(db, QStringLiteral("insert into laborato (ORDEM, USAR_ASSINATURA, USAR_LOGOMARCA, CABECALHO) "
                                 "values ('CADASTRO', '.', '.', 'X')"));
     if (scalar(db, QStringLiteral("select count(*) from codigos")).toInt() == 0)
-        exec(db, QStringLiteral("insert into codigos (CODLAB, ORCAM, EMPRESA) values (0, 0, 1)"));
+        exec(db, QStringLiteral("insert into codigos (CODLAB, ORCAM, EMPRESA) values (0, 1, 1)"));
 }
 
 // The number of requisitions is shown on the main screen every second. A
@@ -309,7 +309,7 @@ const std::vector<Step> &steps()
     static const std::vector<Step> list{
         {1, "esquema inicial", {}},
         {2, "índice da lista de requisições por nome, em páginas", {}},
-        {3, "numeração das notas promissórias em codigos; índices descendentes das requisições, do caixa por documento e do estoque",
+        {3, "numeração das notas promissórias em codigos; índices descendentes das requisições, do caixa por documento, dos orçamentos e do estoque",
          [](const QSqlDatabase &db) {
              // The note counter starts from the notes already written.
              if (hasTable(db, "CODIGOS") && !hasColumn(db, "CODIGOS", "PROMISSORIA")) {

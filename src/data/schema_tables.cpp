@@ -766,7 +766,7 @@ std::vector<Table> describe()
             {"ENTREGA", Float},
         },
         {},
-        {},
+        {{"IX_PACORCAM_C_PACIENTE", {"C_PACIENTE"}}},
     });
 
     t.push_back(Table{

@@ -92,6 +92,9 @@ ProvidedData providedData(const QString &templateFileName)
     if (base == QLatin1String("frestsaida"))
         return {{{QStringLiteral("EstSaida"), columnsOf({"SAIDA_EST"})}},
                 {QStringLiteral("idata"), QStringLiteral("fdata")}};
+    // the budget print: its header joined with each line, and the laboratory
+    if (base == QLatin1String("frorcam"))
+        return {{{QStringLiteral("frxOrcam"), columnsOf({"PACORCAM", "ORCAM"})}, laboratory("frxLab")}, {}};
     return {};
 }
 

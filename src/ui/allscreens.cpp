@@ -2,6 +2,7 @@
 
 #include "ui/admin/adminscreens.h"
 #include "ui/common/screens.h"
+#include "ui/intake/budgetscreens.h"
 #include "ui/registries/registryscreens.h"
 #include "ui/report/reportscreens.h"
 #include "ui/results/catalogscreens.h"
@@ -18,6 +19,7 @@ void registerAllScreens()
     registerReportScreens(screens());
     registerCatalogScreens(screens());
     registerStockScreens(screens());
+    registerBudgetScreens(screens());
 }
 
 } // namespace qv::ui

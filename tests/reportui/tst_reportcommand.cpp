@@ -73,6 +73,9 @@ private Q_SLOTS:
         QTest::newRow("frListaExames.fr3")
             << data("protocolo", "frlistaexames-protocolo.json") + QStringList{"--var", "vconv=PET SAÚDE"}
             << QStringList{"FIBRINOGÊNIO", "PET SAÚDE", "1.234,50"};
+        QTest::newRow("frOrcam.fr3") << data("frxOrcam", "frorcam-frxorcam.json") + data("frxLab", "amostra-labo.json")
+                                     << QStringList{"ANA PAULA D'ÁVILA", "HEMOGRAMA COMPLETO", "1.234,50",
+                                                    "Valor final R$: 180,00", "Laboratório Veterinário Modelo"};
         QTest::newRow("frLogs.fr3") << data("Logs", "frlogs-logs.json")
                                     << QStringList{"Lançou os resultados do exame HEMOGRAMA", "06/03/2024", "09:40:12"};
         const QStringList protocol = data("protocolo", "frprotocolo-protocolo.json") + data("labo", "protocolo-labo.json")
@@ -121,7 +124,8 @@ private Q_SLOTS:
         const QStringList shipped = QDir(kReports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
         QCOMPARE(shipped, (QStringList{"amostra.fr3", "frEstEntrada.fr3", "frEstMin.fr3", "frEstSaida.fr3",
                                        "frEstoque.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3",
-                                       "fretiquetas.fr3", "frpromo.fr3", "frprotocolo.fr3", "frprotocolo2.fr3"}));
+                                       "frOrcam.fr3", "fretiquetas.fr3", "frpromo.fr3", "frprotocolo.fr3",
+                                       "frprotocolo2.fr3"}));
     }
 
     void badArguments_data()

@@ -177,7 +177,7 @@ void writeLaboratory(const QSqlDatabase &db, StatementCache &st, QString reports
         {"UF", QStringLiteral("MG")},
     });
     if (scalar(db, QStringLiteral("select count(*) from codigos")).toInt() == 0)
-        st.insert("CODIGOS", {{"CODLAB", 0}, {"ORCAM", 0}, {"EMPRESA", 1}});
+        st.insert("CODIGOS", {{"CODLAB", 0}, {"ORCAM", 1}, {"EMPRESA", 1}}); // ORCAM: the next budget's number
 }
 
 void writeRegistries(const QSqlDatabase &db, StatementCache &st)
