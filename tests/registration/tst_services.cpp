@@ -233,6 +233,7 @@ private Q_SLOTS:
         QCOMPARE(r->paciente, QString("AB12000007"));
         QCOMPARE(r->lab, QString("001"));
         QCOMPARE(r->cPaciente, QString("0000000002"));
+        QCOMPARE(r->especie + "|" + r->raca + "|" + r->responsavel, QString("CANINA|SRD|MARIA"));
         QVERIFY(r->pago.isEmpty());
         QCOMPARE(t.value("select sinal + saldo + desconto + acresc from paciente where codigo_int = :c", b).toDouble(), 0.0);
         QCOMPARE(t.value("select preco from paciente where codigo_int = :c", b).toDouble(), 90.0);

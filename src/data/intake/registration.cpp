@@ -420,11 +420,13 @@ QString RegistrationService::repeat(const QString &codigoInt) const
         {"ACRESC", 0.0},
         {"SALDO", 0.0},
     };
+    // The animal, its owner and who pays, from the latest visit; the species,
+    // breed and owner too, or the repeat would lose them.
     for (const TextColumn &c : kTexts) {
         static const QStringList kCopied{"LAB", "NOME", "SEXO", "EMAIL", "FONE", "FONE1", "FONE2", "C_CONV",
                                          "D_CONV", "TITULAR", "SENHA", "LABNET", "CODNET", "MATRICULA", "ENDERECO",
                                          "BAIRRO", "CIDADE", "UF", "CEP", "IDT", "FATURADO", "PACIENTE", "CRM",
-                                         "NO_MEDICO"};
+                                         "NO_MEDICO", "ESPECIE", "RACA", "RESPONSAVEL"};
         if (kCopied.contains(QLatin1String(c.name)))
             values.insert(QLatin1String(c.name), orNull(n.*c.member));
     }
@@ -517,8 +519,18 @@ QVariant ClientPickerModel::data(const QModelIndex &index, int role) const
 QVariant ClientPickerModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kColumns.size())
-        return kColumns.at(section);
+        return m_titles.value(section, kColumns.at(section));
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool ClientPickerModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns.size() ||
+        (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    m_titles.insert(section, value);
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
 }
 
 QVariant ClientPickerModel::value(int row, const QString &column) const

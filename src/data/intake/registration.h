@@ -15,6 +15,7 @@
 #include "data/sql.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -102,6 +103,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
     bool canFetchEarlier() const { return m_hasEarlier; }
@@ -132,6 +135,7 @@ private:
     std::vector<Row> m_rows;
     bool m_hasMore = false;
     bool m_hasEarlier = false;
+    QHash<int, QVariant> m_titles;
 };
 
 class RegistrationService {
@@ -191,7 +195,8 @@ public:
     // the same transaction. Refusal, nothing written, otherwise.
     void save(Registration &r, SaveMode mode) const;
     // Repeats a requisition in one transaction: a new number at its post, a
-    // new row with the patient's latest details, and copies of its exam
+    // new row with the patient's latest details (species, breed and owner
+    // too), its price and units, and copies of its exam
     // lines and result rows dated today, without results. Returns the new
     // code.
     QString repeat(const QString &codigoInt) const;

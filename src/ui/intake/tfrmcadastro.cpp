@@ -121,10 +121,11 @@ TFrmCadastro::TFrmCadastro(AppContext &context, RegistrationMode mode, data::Reg
     m_cancel = actionButton(this, QStringLiteral("Cancelar a requisição"));
     m_exams = actionButton(this, QStringLiteral("EXAMES"));
     m_exit = actionButton(this, QStringLiteral("Sair"));
+    m_status = new QLabel(this);
     auto *buttons = new QHBoxLayout;
     for (QAbstractButton *b : {m_save, m_cancel, m_exams})
         buttons->addWidget(b);
-    buttons->addStretch();
+    buttons->addWidget(m_status, 1);
     buttons->addWidget(m_exit);
     connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -178,12 +179,19 @@ QWidget *TFrmCadastro::buildForm()
     m_raca = new QComboBox(form);
     m_prioridade = new QComboBox(form);
     m_empresa = new QComboBox(form);
-    for (QComboBox *c : {m_post, m_especie, m_raca, m_prioridade, m_empresa})
+    for (QComboBox *c : {m_post, m_especie, m_raca, m_prioridade, m_empresa}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(5);
+    }
     m_post->installEventFilter(this);
     m_boxes.value("SEXO")->installEventFilter(this);
     m_nasc->installEventFilter(this);
     connect(m_especie, &QComboBox::textActivated, this, [this] { refillBreeds(QString()); });
+    // The age follows a complete birth date as it is typed.
+    connect(m_nasc, &QLineEdit::textChanged, this, [this] {
+        const std::optional<QDate> born = m_nasc->date();
+        m_boxes.value("IDADE")->setText(born ? core::ageText(*born, QDate::currentDate()) : QString());
+    });
 
     const auto row = [form](std::initializer_list<QWidget *> widgets, bool stretchLast = false) {
         auto *h = new QHBoxLayout;
@@ -338,6 +346,7 @@ bool TFrmCadastro::save()
     m_post->setEnabled(false);
     m_exams->setVisible(true);
     m_exams->setEnabled(true);
+    m_status->setText(QStringLiteral("Requisição %1 gravada.").arg(m_row.codigoInt));
     return true;
 }
 

@@ -99,6 +99,7 @@ private:
     QAbstractButton *m_exit = nullptr;
     QAbstractButton *m_exams = nullptr;
     QAbstractButton *m_mail = nullptr;
+    QLabel *m_status = nullptr;
 };
 
 } // namespace qv::ui::intake

@@ -116,10 +116,15 @@ TFrmCadastroVisual::TFrmCadastroVisual(AppContext &context, QWidget *parent)
     connect(m_list, &ListScreen::openRequested, this, &TFrmCadastroVisual::editSelected);
     // The exams follow the selected row, by mouse or by keyboard.
     const auto follow = [this] {
-        connect(m_list->grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { showExams(); });
+        connect(m_list->grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+            showExams();
+            // the panel shows one requisition's exams: another row closes it
+            if (m_panel->isVisible() && selected() != m_panelCode)
+                m_panel->hide();
+        });
     };
     connect(m_list, &ListScreen::modelReset, this, follow);
+    showAsDays(m_list, {QStringLiteral("D_CADASTRO"), QStringLiteral("D_ENTREGA")});
 
     m_list->reload();
     showExams();
@@ -191,14 +196,15 @@ void TFrmCadastroVisual::showRepeatPanel()
             m_panelExams->setItem(i, 0, new QTableWidgetItem(exams[size_t(i)].cExame));
             m_panelExams->setItem(i, 1, new QTableWidgetItem(exams[size_t(i)].descricao));
         }
+        m_panelCode = code;
         m_panel->show();
     });
 }
 
 void TFrmCadastroVisual::repeatSelected()
 {
-    const QString code = selected();
-    if (code.isEmpty())
+    const QString code = m_panelCode;
+    if (code.isEmpty() || !m_panel->isVisible())
         return;
     QString fresh;
     guarded(this, [&] { fresh = m_service.repeat(code); });

@@ -67,6 +67,7 @@ private:
     QLabel *m_panelName;
     QTableWidget *m_panelExams;
     QAbstractButton *m_panelRepeat;
+    QString m_panelCode; // the requisition the panel shows
 };
 
 } // namespace qv::ui::intake

@@ -38,6 +38,31 @@ QHBoxLayout *searchRow(QWidget *parent, QLineEdit *byName, QLineEdit *byCode)
 
 } // namespace
 
+// ---- days in the grids ----
+
+QString DayDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return ValueDelegate::displayText(value, locale);
+}
+
+void showAsDays(ListScreen *list, const QStringList &fields)
+{
+    const auto apply = [list, fields] {
+        if (!list->model())
+            return;
+        for (const QString &f : fields) {
+            const int c = list->model()->column(f);
+            if (c >= 0)
+                list->grid()->setItemDelegateForColumn(c, new DayDelegate(list->grid()));
+        }
+        list->grid()->resizeColumnsToContents();
+    };
+    QObject::connect(list, &ListScreen::modelReset, list, apply);
+    apply();
+}
+
 // ---- TFrmListaClientes ------------------------------------------------------
 
 TFrmListaClientes::TFrmListaClientes(AppContext &context, QWidget *parent)
@@ -188,6 +213,7 @@ TFrmListaClientesTodos::TFrmListaClientesTodos(const data::Session &session, QWi
         });
     });
     connect(m_list, &ListScreen::openRequested, this, &TFrmListaClientesTodos::openCard);
+    showAsDays(m_list, {QStringLiteral("DATA_NASC")});
     m_list->reload();
     m_list->searchBox()->setFocus();
 }

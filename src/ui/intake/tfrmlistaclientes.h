@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "ui/common/numbers.h"
+
 #include <QDialog>
 
 class QAbstractButton;
@@ -19,6 +21,17 @@ class ListScreen;
 } // namespace qv::ui
 
 namespace qv::ui::intake {
+
+// The grids' dates of registration, delivery and birth: the day alone.
+class DayDelegate : public ValueDelegate {
+    Q_OBJECT
+public:
+    using ValueDelegate::ValueDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+};
+
+// Shows the list's columns of these fields as days.
+void showAsDays(ListScreen *list, const QStringList &fields);
 
 // "C A D A S T R O  D E  P A C I E N T E S": one row per animal (name,
 // birth date, code, species, breed), searched by "Nome Paciente" or
