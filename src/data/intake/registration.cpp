@@ -157,7 +157,7 @@ std::unique_ptr<ListModel> RegistrationService::requisitions() const
 std::unique_ptr<ListModel> RegistrationService::clients() const
 {
     return openList(m_session, right::Cadastro,
-                    {"PACIENTE", "CODIGO_INT", {"NOME", "DATA_NASC", "PACIENTE"}, "NOME", {"NOME"}});
+                    {"PACIENTE", "CODIGO_INT", {"NOME", "DATA_NASC", "PACIENTE", "D_CADASTRO"}, "NOME", {"NOME"}});
 }
 
 std::unique_ptr<ClientPickerModel> RegistrationService::clientPicker() const

@@ -151,7 +151,7 @@ public:
     // D_CONV), keyed by CODIGO_INT, by name, searched by name.
     std::unique_ptr<ListModel> requisitions() const;
     // The client list: one row per requisition, NOME and DATA_NASC (and
-    // PACIENTE), keyed by CODIGO_INT, by name, searched by name.
+    // PACIENTE, D_CADASTRO), keyed by CODIGO_INT, by name, searched by name.
     std::unique_ptr<ListModel> clients() const;
     std::unique_ptr<ClientPickerModel> clientPicker() const;
 

@@ -195,7 +195,12 @@ TFrmListaClientesTodos::TFrmListaClientesTodos(const data::Session &session, QWi
     connect(bar.exit, &QToolButton::clicked, this, &QDialog::accept);
 
     m_list = new ListScreen([this] { return m_service.clients(); },
-                            {{"NOME", QStringLiteral("NOME")}, {"DATA_NASC", QStringLiteral("DATA NASC")}}, this);
+                            // the code and the day tell apart the visits of one animal
+                            {{"NOME", QStringLiteral("NOME")},
+                             {"DATA_NASC", QStringLiteral("DATA NASC")},
+                             {"PACIENTE", QStringLiteral("RGLAB")},
+                             {"D_CADASTRO", QStringLiteral("DATA")}},
+                            this);
     m_byCode = new CaseBox(CaseBox::Case::Upper, this);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar.layout);
@@ -213,7 +218,7 @@ TFrmListaClientesTodos::TFrmListaClientesTodos(const data::Session &session, QWi
         });
     });
     connect(m_list, &ListScreen::openRequested, this, &TFrmListaClientesTodos::openCard);
-    showAsDays(m_list, {QStringLiteral("DATA_NASC")});
+    showAsDays(m_list, {QStringLiteral("DATA_NASC"), QStringLiteral("D_CADASTRO")});
     m_list->reload();
     m_list->searchBox()->setFocus();
 }
