@@ -6,6 +6,7 @@
 #include "registrationfixture.h"
 #include "testregistry.h"
 
+#include "core/requisitionrules.h"
 #include "ui/common/listscreen.h"
 #include "ui/common/screens.h"
 #include "ui/intake/intakescreens.h"
@@ -199,6 +200,32 @@ private Q_SLOTS:
         QVERIFY(!browser.byName()->isChecked());
         QTest::keyClicks(browser.list()->searchBox(), "001-00");
         QCOMPARE(browser.list()->currentKey().toString(), QString("001-0000000001"));
+    }
+
+    void clientListAndCard()
+    {
+        Laboratory t;
+        for (int i = 0; i < 3; ++i)
+            t.visit("REX", "AB12000007");
+        t.visit("ANA", "AB12000008");
+        t.run("update paciente set fone = '(031)99999-0000', idt = 'MG-1' where nome = 'REX'");
+        RecordingSink sink;
+        TFrmListaClientesTodos list(*t.session);
+        list.show();
+        QCOMPARE(list.list()->rowCount(), 4); // one row per requisition
+        QTest::keyClicks(list.codeSearch(), "AB12000007");
+        QCOMPARE(list.list()->currentRecord()->value("NOME").toString(), QString("REX"));
+        QString card;
+        whenOpened<TFrmCadastroLista>([&](TFrmCadastroLista *c) {
+            for (const char *caption : {"Paciente", "RGLAB", "Idade", "Telefone(s)", "Idt."})
+                card += c->box(caption)->text() + "|";
+        });
+        const QRect rect = list.list()->grid()->visualRect(list.list()->grid()->currentIndex());
+        QTest::mouseClick(list.list()->grid()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list.list()->grid()->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(card, "REX|AB12000007|" + qv::core::ageText(QDate(2020, 5, 1), QDate::currentDate()) +
+                           "|(031)99999-0000|MG-1|");
+        QVERIFY(sink.messages.isEmpty());
     }
 
     void screensAreRegistered()

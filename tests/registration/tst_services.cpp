@@ -168,8 +168,10 @@ private Q_SLOTS:
         Registration edited = *saved;
         edited.cConv = "002";
         edited.empresa.clear();
+        edited.dCadastro = QDate::currentDate().addYears(-1);
         s.save(edited, {false, false});
         const auto again = s.read(r.codigoInt);
+        QCOMPARE(again->idade, QString("2 A")); // the age on the day of the visit
         QCOMPARE(again->entrega, 4.0);
         QCOMPARE(again->faturado, QString("N"));
         QCOMPARE(again->empresaCod, QString());

@@ -344,7 +344,8 @@ void RegistrationService::save(Registration &r, SaveMode mode) const
                                .toString();
     if (mode.resetDelivery)
         row.entrega = 0;
-    row.idade = core::ageText(row.dataNasc, QDate::currentDate());
+    // The age on the day of the visit: editing an old requisition keeps it.
+    row.idade = core::ageText(row.dataNasc, row.dCadastro);
 
     if (mode.insert) {
         if (row.codigoInt.isEmpty())

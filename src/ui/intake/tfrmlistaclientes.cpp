@@ -87,7 +87,6 @@ TFrmListaClientes::TFrmListaClientes(AppContext &context, QWidget *parent)
     for (int c = 0; c < titles.size(); ++c)
         m_model->setHeaderData(c, Qt::Horizontal, titles.at(c));
     m_grid->setColumnHidden(5, true);
-    m_grid->horizontalHeader()->moveSection(2, 0); // the name first: it is what a person reads
     fitColumns(m_grid, 2);
 
     m_include = new QPushButton(QStringLiteral("Incluir"), this);
