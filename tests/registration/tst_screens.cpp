@@ -99,7 +99,9 @@ private Q_SLOTS:
             shownCode = form->box("CODIGO_INT")->text();
             QCOMPARE(QApplication::focusWidget(), form->box("NOME"));
 
-            typeAndLeave(form->box("NOME"), "rex");
+            QTest::keyClicks(form->box("NOME"), "rex");
+            QTest::keyClick(form->box("NOME"), Qt::Key_Return); // Enter goes on as Tab does
+            QCOMPARE(QApplication::focusWidget(), form->box("SEXO"));
             typeAndLeave(form->box("SEXO"), "X");
             QCOMPARE(QApplication::focusWidget(), form->box("SEXO")); // kept until it is right
             sexAfterX = form->box("SEXO")->text();

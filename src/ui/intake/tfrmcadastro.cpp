@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -419,6 +420,15 @@ bool TFrmCadastro::eventFilter(QObject *watched, QEvent *event)
 }
 
 // A lookup's pick goes into the code box and the name beside it.
+void TFrmCadastro::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TFrmCadastro::pickInto(const std::function<PickerConfig()> &config, const char *codeField, const char *codeBox,
                             const char *nameBox)
 {

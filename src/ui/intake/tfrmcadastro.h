@@ -61,6 +61,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter moves to the next box, as Tab does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildForm();
