@@ -376,6 +376,11 @@ private Q_SLOTS:
         QCOMPARE(picker->rowCount(), 261);
         QCOMPARE(total, picker->rowCount());
         QCOMPARE(picker->value(0, "PACIENTE").toString(), QString("SEM"));
+        // found by its code from far down the list
+        picker->locate("ANIMAL 25", true);
+        QCOMPARE(picker->locate("SEM", false), 0);
+        QCOMPARE(picker->value(picker->locate("P250", false), "NOME").toString(), QString("ANIMAL 250"));
+        QCOMPARE(picker->value(picker->locate("P25", false), "NOME").toString(), QString("ANIMAL 025"));
     }
 
     void everyCallNeedsTheRight()

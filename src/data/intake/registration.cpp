@@ -673,11 +673,14 @@ int ClientPickerModel::locate(const QString &prefix, bool byName)
                        {{":vp", prefix}});
     if (!q.next())
         return -1;
-    const QString name = q.value(0).toString();
+    // An animal without a name is listed first, with the top of the list.
+    const std::optional<QString> name =
+        q.value(0).isNull() ? std::nullopt : std::optional<QString>(q.value(0).toString());
     const auto find = [&]() -> int {
         for (size_t i = 0; i < m_rows.size(); ++i) {
             const Row &r = m_rows[i];
-            if (r.at(2).toString() == name && (byName || r.at(0).toString().startsWith(prefix)))
+            const bool sameName = name ? (!r.at(2).isNull() && r.at(2).toString() == *name) : r.at(2).isNull();
+            if (sameName && (byName || r.at(0).toString().startsWith(prefix)))
                 return static_cast<int>(i);
         }
         return -1;
