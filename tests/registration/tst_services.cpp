@@ -321,7 +321,6 @@ private Q_SLOTS:
         QCOMPARE(picker->rowCount(), 3);
         QCOMPARE(picker->value(1, "NOME").toString(), QString("REX"));
         QCOMPARE(picker->paciente(1), QString("AB12000007"));
-        QCOMPARE(picker->value(1, "VISITAS").toInt(), 3);
         QCOMPARE(picker->value(1, "DATA_NASC").toDate(), QDate(2020, 5, 1));
         auto list = s.clients();
         QCOMPARE(list->rowCount(), 5);
@@ -350,6 +349,9 @@ private Q_SLOTS:
         for (int v = 0; v < 100; ++v)
             add(QString("ANIMAL 050"), "P50");
         add(QVariant(QMetaType(QMetaType::QString)), "SEM");
+        // 250 animals of one name, their visits interleaved
+        for (int v = 0; v < 500; ++v)
+            add(QString("ZULU"), QString("Z%1").arg(v % 250, 3, 10, QChar('0')));
         RegistrationService s(*t.session);
         auto picker = s.clientPicker();
         QVERIFY(picker->rowCount() < 262);
@@ -357,10 +359,12 @@ private Q_SLOTS:
         QVERIFY(picker->canFetchMore());
         while (picker->canFetchMore())
             picker->fetchMore();
-        QCOMPARE(picker->rowCount(), 261);
-        QCOMPARE(picker->value(51, "VISITAS").toInt(), 102);
-        for (int i = 1; i < picker->rowCount(); ++i)
-            QVERIFY(picker->value(i - 1, "NOME").toString() < picker->value(i, "NOME").toString() || i == 1);
+        QCOMPARE(picker->rowCount(), 511);
+        QCOMPARE(picker->value(51, "PACIENTE").toString(), QString("P50")); // 102 visits, one row
+        for (int i = 2; i < 261; ++i)
+            QVERIFY(picker->value(i - 1, "NOME").toString() < picker->value(i, "NOME").toString());
+        for (int i = 261; i < 511; ++i) // one name: the animals in the order of their first visit
+            QCOMPARE(picker->paciente(i), QString("Z%1").arg(i - 261, 3, 10, QChar('0')));
 
         // a search far down reads from there; earlier names come back on demand
         picker->reload();
@@ -368,19 +372,25 @@ private Q_SLOTS:
         QVERIFY(row >= 0);
         QCOMPARE(picker->value(row, "NOME").toString(), QString("ANIMAL 250"));
         QVERIFY(picker->canFetchEarlier());
-        int total = picker->rowCount();
         while (picker->canFetchEarlier())
-            total += picker->fetchEarlier();
+            picker->fetchEarlier();
         while (picker->canFetchMore())
             picker->fetchMore();
-        QCOMPARE(picker->rowCount(), 261);
-        QCOMPARE(total, picker->rowCount());
+        QSet<QString> animals;
+        for (int i = 0; i < picker->rowCount(); ++i)
+            animals.insert(picker->paciente(i));
+        QCOMPARE(animals.size(), 511); // each once, read both ways
+        QCOMPARE(picker->rowCount(), 511);
         QCOMPARE(picker->value(0, "PACIENTE").toString(), QString("SEM"));
         // found by its code from far down the list
         picker->locate("ANIMAL 25", true);
         QCOMPARE(picker->locate("SEM", false), 0);
         QCOMPARE(picker->value(picker->locate("P250", false), "NOME").toString(), QString("ANIMAL 250"));
         QCOMPARE(picker->value(picker->locate("P25", false), "NOME").toString(), QString("ANIMAL 025"));
+        // an animal far into a name's visits
+        const int z = picker->locate("Z249", false);
+        QCOMPARE(picker->paciente(z), QString("Z249"));
+        QCOMPARE(picker->value(z - 249, "PACIENTE").toString(), QString("Z000"));
     }
 
     void everyCallNeedsTheRight()

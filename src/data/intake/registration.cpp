@@ -485,11 +485,44 @@ void RegistrationService::remove(const QString &codigoInt) const
 
 namespace {
 
-const QString kGroupSelect = QStringLiteral(
-    "select paciente, data_nasc, nome, especie, raca, count(*) from paciente where %1 "
-    "group by nome, data_nasc, paciente, especie, raca order by nome, data_nasc, paciente, especie, raca");
+// Requisitions in the picker's reading order, the grouped columns after the
+// order's two.
+const QString kPickerRead = QStringLiteral(
+    "select %1 nome, codigo_int, paciente, data_nasc, especie, raca from paciente where %2 order by nome, codigo_int");
+
+QString animalKey(const QSqlQuery &q)
+{
+    QString key;
+    for (int c = 2; c < 6; ++c) {
+        const QVariant v = q.value(c);
+        key += v.isNull() ? QStringLiteral("\x01") : v.toString();
+        key += QChar(0x1f);
+    }
+    return key;
+}
 
 } // namespace
+
+int ClientPickerModel::Grouper::add(QSqlQuery &q, std::vector<Row> &out)
+{
+    int added = 0;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (!lastName || *lastName != name) {
+            lastName = name;
+            seen.clear();
+        }
+        anchor = {name, q.value(1).toString()};
+        read = true;
+        ++rows;
+        if (seen.contains(animalKey(q)))
+            continue;
+        seen.insert(animalKey(q));
+        out.push_back({q.value(2), q.value(3), q.value(0), q.value(4), q.value(5)});
+        ++added;
+    }
+    return added;
+}
 
 ClientPickerModel::ClientPickerModel(QSqlDatabase db, QObject *parent) : QAbstractTableModel(parent), m_db(std::move(db))
 {
@@ -542,75 +575,76 @@ QVariant ClientPickerModel::value(int row, const QString &column) const
     return data(index(row, c));
 }
 
-std::vector<ClientPickerModel::Row> ClientPickerModel::groups(const QString &where, const Binds &binds) const
-{
-    std::vector<Row> out;
-    QSqlQuery q = exec(m_db, kGroupSelect.arg(where), binds);
-    while (q.next()) {
-        Row r;
-        for (int c = 0; c < kColumns.size(); ++c)
-            r.push_back(q.value(c));
-        out.push_back(std::move(r));
-    }
-    return out;
-}
-
-std::optional<QString> ClientPickerModel::boundary(const std::optional<QString> &from, bool inclusive,
-                                                   bool forward) const
-{
-    QString where = QStringLiteral("nome is not null");
-    Binds binds;
-    if (from) {
-        where = QStringLiteral("nome %1 :vfrom").arg(forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<"));
-        binds.emplace_back(":vfrom", *from);
-    }
-    QSqlQuery q = exec(m_db,
-                       QStringLiteral("select first 1 skip %1 nome from paciente where %2 order by nome %3")
-                           .arg(kPageRows - 1)
-                           .arg(where, forward ? QStringLiteral("asc") : QStringLiteral("desc")),
-                       binds);
-    if (!q.next())
-        return std::nullopt;
-    return q.value(0).toString();
-}
-
 bool ClientPickerModel::exists(const QString &where, const Binds &binds) const
 {
     return exec(m_db, QStringLiteral("select first 1 1 from paciente where %1").arg(where), binds).next();
 }
 
-// The page of names from `from` on (all of them from the top when null).
-std::vector<ClientPickerModel::Row> ClientPickerModel::pageFrom(const std::optional<QString> &from, bool inclusive)
+// Pages of requisitions after the last one read, until one adds a row (an
+// animal with many visits in a row takes several) or none is left.
+void ClientPickerModel::readForward()
 {
-    QString where = from ? QStringLiteral("nome %1 :vfrom").arg(inclusive ? ">=" : ">") : QStringLiteral("nome is not null");
-    Binds binds;
-    if (from)
-        binds.emplace_back(":vfrom", *from);
-    const std::optional<QString> upTo = boundary(from, inclusive, true);
-    if (upTo) {
-        where += QStringLiteral(" and nome <= :vto");
-        binds.emplace_back(":vto", *upTo);
-        m_hasMore = exists(QStringLiteral("nome > :vto"), {{":vto", *upTo}});
-    } else {
-        m_hasMore = false;
-    }
-    return groups(where, binds);
+    std::vector<Row> more;
+    do {
+        QString where = QStringLiteral("nome is not null");
+        Binds binds;
+        if (m_forward.read) {
+            // the name as a plain bound too, so the index range starts there
+            where = QStringLiteral("nome >= :vnome and (nome > :vnome or codigo_int > :vcod)");
+            binds = {{":vnome", m_forward.anchor.first}, {":vcod", m_forward.anchor.second}};
+        } else if (m_forward.lastName) {
+            where = QStringLiteral("nome >= :vnome");
+            binds = {{":vnome", *m_forward.lastName}};
+            m_forward.lastName.reset();
+        }
+        QSqlQuery q = exec(m_db, kPickerRead.arg(QStringLiteral("first %1").arg(kPageRows), where), binds);
+        const int rowsBefore = m_forward.rows;
+        m_forward.add(q, more);
+        // a short page was the last one
+        m_hasMore = m_forward.rows - rowsBefore == kPageRows;
+    } while (more.empty() && m_hasMore);
+    if (more.empty())
+        return;
+    beginInsertRows({}, rowCount(), rowCount() + static_cast<int>(more.size()) - 1);
+    for (Row &r : more)
+        m_rows.push_back(std::move(r));
+    endInsertRows();
+}
+
+// The rest of a name's requisitions up to a visit, in one read: a search by
+// code may land deep into a common name.
+void ClientPickerModel::readUpTo(const QString &name, const QString &visit)
+{
+    QSqlQuery q = exec(m_db, kPickerRead.arg(QString(), QStringLiteral("nome = :vnome and codigo_int > :vcod and "
+                                                                       "codigo_int <= :vvisit")),
+                       {{":vnome", name}, {":vcod", m_forward.anchor.second}, {":vvisit", visit}});
+    std::vector<Row> more;
+    m_forward.add(q, more);
+    m_hasMore = true; // what follows is read as the grid scrolls
+    if (more.empty())
+        return;
+    beginInsertRows({}, rowCount(), rowCount() + static_cast<int>(more.size()) - 1);
+    for (Row &r : more)
+        m_rows.push_back(std::move(r));
+    endInsertRows();
 }
 
 void ClientPickerModel::restartAt(const std::optional<QString> &name)
 {
     beginResetModel();
     m_rows.clear();
-    if (!name) {
-        m_rows = groups(QStringLiteral("nome is null"), {});
-        for (Row &r : pageFrom(std::nullopt, false))
-            m_rows.push_back(std::move(r));
-        m_hasEarlier = false;
-    } else {
-        m_rows = pageFrom(name, true);
+    m_forward = Grouper{};
+    if (name) {
+        m_forward.lastName = *name; // read from its first requisition
         m_hasEarlier = exists(QStringLiteral("nome < :vname or nome is null"), {{":vname", *name}});
+    } else {
+        QSqlQuery q = exec(m_db, kPickerRead.arg(QString(), QStringLiteral("nome is null")));
+        Grouper unnamed;
+        unnamed.add(q, m_rows);
+        m_hasEarlier = false;
     }
     endResetModel();
+    readForward();
 }
 
 void ClientPickerModel::reload()
@@ -625,15 +659,8 @@ bool ClientPickerModel::canFetchMore(const QModelIndex &parent) const
 
 void ClientPickerModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || !m_hasMore || m_rows.empty())
-        return;
-    std::vector<Row> more = pageFrom(m_rows.back().at(2).toString(), false);
-    if (more.empty())
-        return;
-    beginInsertRows({}, rowCount(), rowCount() + static_cast<int>(more.size()) - 1);
-    for (Row &r : more)
-        m_rows.push_back(std::move(r));
-    endInsertRows();
+    if (!parent.isValid() && m_hasMore)
+        readForward();
 }
 
 int ClientPickerModel::fetchEarlier()
@@ -641,15 +668,26 @@ int ClientPickerModel::fetchEarlier()
     if (!m_hasEarlier || m_rows.empty())
         return 0;
     const QString first = m_rows.front().at(2).toString();
+    // Whole names, from the one a page of requisitions before.
+    QSqlQuery b = exec(m_db,
+                       QStringLiteral("select first 1 skip %1 nome from paciente where nome < :vfirst order by nome desc")
+                           .arg(kPageRows - 1),
+                       {{":vfirst", first}});
     std::vector<Row> earlier;
-    const std::optional<QString> from = boundary(first, false, false);
-    if (from) {
-        earlier = groups(QStringLiteral("nome >= :vfrom and nome < :vfirst"), {{":vfrom", *from}, {":vfirst", first}});
-        m_hasEarlier = exists(QStringLiteral("nome < :vfrom or nome is null"), {{":vfrom", *from}});
+    if (b.next()) {
+        const QString from = b.value(0).toString();
+        QSqlQuery q = exec(m_db, kPickerRead.arg(QString(), QStringLiteral("nome >= :vfrom and nome < :vfirst")),
+                           {{":vfrom", from}, {":vfirst", first}});
+        Grouper g;
+        g.add(q, earlier);
+        m_hasEarlier = exists(QStringLiteral("nome < :vfrom or nome is null"), {{":vfrom", from}});
     } else {
-        earlier = groups(QStringLiteral("nome is null"), {});
-        for (Row &r : groups(QStringLiteral("nome < :vfirst"), {{":vfirst", first}}))
-            earlier.push_back(std::move(r));
+        QSqlQuery unnamed = exec(m_db, kPickerRead.arg(QString(), QStringLiteral("nome is null")));
+        Grouper u;
+        u.add(unnamed, earlier);
+        QSqlQuery q = exec(m_db, kPickerRead.arg(QString(), QStringLiteral("nome < :vfirst")), {{":vfirst", first}});
+        Grouper g;
+        g.add(q, earlier);
         m_hasEarlier = false;
     }
     if (earlier.empty())
@@ -664,18 +702,20 @@ int ClientPickerModel::locate(const QString &prefix, bool byName)
 {
     if (prefix.isEmpty())
         return -1;
-    // The first match in the list's order, asked of the database.
+    // The first match in the list's order, asked of the database: by code,
+    // the animal's first visit among those of the first name.
     QSqlQuery q = exec(m_db,
-                       byName ? QStringLiteral("select first 1 nome, paciente from paciente where nome starting with "
-                                               ":vp order by nome")
-                              : QStringLiteral("select first 1 nome, paciente from paciente where paciente starting "
-                                               "with :vp order by nome, paciente"),
+                       byName ? QStringLiteral("select first 1 nome, codigo_int from paciente where nome starting with "
+                                               ":vp order by nome, codigo_int")
+                              : QStringLiteral("select first 1 nome, codigo_int from paciente where paciente starting "
+                                               "with :vp order by nome, codigo_int"),
                        {{":vp", prefix}});
     if (!q.next())
         return -1;
     // An animal without a name is listed first, with the top of the list.
     const std::optional<QString> name =
         q.value(0).isNull() ? std::nullopt : std::optional<QString>(q.value(0).toString());
+    const QString visit = q.value(1).toString();
     const auto find = [&]() -> int {
         for (size_t i = 0; i < m_rows.size(); ++i) {
             const Row &r = m_rows[i];
@@ -685,12 +725,19 @@ int ClientPickerModel::locate(const QString &prefix, bool byName)
         }
         return -1;
     };
-    int row = find();
-    if (row < 0) {
+    // Read as far as that visit when its name is being read.
+    const auto reached = [&] {
+        return !name || !m_forward.read || m_forward.anchor.first > *name ||
+               (m_forward.anchor.first == *name && m_forward.anchor.second >= visit);
+    };
+    if (const int row = find(); row >= 0)
+        return row;
+    // Go on reading the name being read; start again at any other.
+    if (!(name && m_forward.read && m_forward.anchor.first == *name))
         restartAt(name);
-        row = find();
-    }
-    return row;
+    if (find() < 0 && name && !reached())
+        readUpTo(*name, visit);
+    return find();
 }
 
 } // namespace qv::data

@@ -16,6 +16,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -82,20 +83,22 @@ struct SaveMode {
 };
 
 // The client picker's list: one row per distinct (NOME, DATA_NASC,
-// PACIENTE, ESPECIE, RACA), in that order, with the number of visits.
+// PACIENTE, ESPECIE, RACA), by name; the animals of one name in the order of
+// their first visit. Requisitions without a name are listed first.
 //
-// A grouped query cannot be paged by a key of its own, so pages are cut by
-// name: a page is every group whose name lies in a range of names, the range
-// ending at the name of the 200th requisition after the previous page (read
-// from the name index, so a page costs its own rows, never the table). The
-// rows of one name always come in the same page. Requisitions without a name
-// are grouped first.
+// A grouped query of the table would read every requisition before showing a
+// row. Instead the requisitions are read a page at a time in (NOME,
+// CODIGO_INT) order, from that index, each page starting after the last row
+// read (keyset paging), and grouped as they come: a requisition of an animal
+// already listed adds nothing; the next one's first visit adds its row. A
+// search starts reading at the first requisition of the name it finds, so it
+// costs a page, whatever the size of the table.
 class ClientPickerModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPageRows = 200;
     // Columns, in this order.
-    static inline const QStringList kColumns{"PACIENTE", "DATA_NASC", "NOME", "ESPECIE", "RACA", "VISITAS"};
+    static inline const QStringList kColumns{"PACIENTE", "DATA_NASC", "NOME", "ESPECIE", "RACA"};
 
     ClientPickerModel(QSqlDatabase db, QObject *parent = nullptr);
 
@@ -108,7 +111,8 @@ public:
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
     bool canFetchEarlier() const { return m_hasEarlier; }
-    // Reads a page of the names before the first row; returns the rows added.
+    // Reads the names before the first row (about a page of requisitions,
+    // whole names); returns the rows added above the others.
     int fetchEarlier();
 
     // Re-reads from the top. Throws DbError.
@@ -123,16 +127,24 @@ public:
 
 private:
     using Row = std::vector<QVariant>;
-    std::vector<Row> groups(const QString &where, const Binds &binds) const;
+    // Groups requisition rows (nome, codigo_int, then the columns) read in
+    // (nome, codigo_int) order into `out`, keeping the reader's state.
+    struct Grouper {
+        std::optional<QString> lastName;
+        QSet<QString> seen; // the animals of lastName already listed
+        std::pair<QString, QString> anchor; // the last requisition read
+        bool read = false;
+        int rows = 0; // requisitions read
+        int add(QSqlQuery &q, std::vector<Row> &out);
+    };
+    void readForward();
+    void readUpTo(const QString &name, const QString &visit);
     bool exists(const QString &where, const Binds &binds) const;
-    // The name of the kPageRows-th requisition after (or before) `from`.
-    std::optional<QString> boundary(const std::optional<QString> &from, bool inclusive, bool forward) const;
-    // The groups of one page of names from `from` on; sets m_hasMore.
-    std::vector<Row> pageFrom(const std::optional<QString> &from, bool inclusive);
     void restartAt(const std::optional<QString> &name);
 
     QSqlDatabase m_db;
     std::vector<Row> m_rows;
+    Grouper m_forward;
     bool m_hasMore = false;
     bool m_hasEarlier = false;
     QHash<int, QVariant> m_titles;

@@ -83,10 +83,9 @@ TFrmListaClientes::TFrmListaClientes(AppContext &context, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->setItemDelegate(new ValueDelegate(m_grid));
-    const QStringList titles{"PACIENTE", "DATA NASC", "NOME", "ESPÉCIE", "RAÇA", "VISITAS"};
+    const QStringList titles{"PACIENTE", "DATA NASC", "NOME", "ESPÉCIE", "RAÇA"};
     for (int c = 0; c < titles.size(); ++c)
         m_model->setHeaderData(c, Qt::Horizontal, titles.at(c));
-    m_grid->setColumnHidden(5, true);
     fitColumns(m_grid, 2);
 
     m_include = new QPushButton(QStringLiteral("Incluir"), this);
