@@ -580,6 +580,16 @@ bool ClientPickerModel::exists(const QString &where, const Binds &binds) const
     return exec(m_db, QStringLiteral("select first 1 1 from paciente where %1").arg(where), binds).next();
 }
 
+void ClientPickerModel::append(std::vector<Row> rows)
+{
+    if (rows.empty())
+        return;
+    beginInsertRows({}, rowCount(), rowCount() + static_cast<int>(rows.size()) - 1);
+    for (Row &r : rows)
+        m_rows.push_back(std::move(r));
+    endInsertRows();
+}
+
 // Pages of requisitions after the last one read, until one adds a row (an
 // animal with many visits in a row takes several) or none is left.
 void ClientPickerModel::readForward()
@@ -603,12 +613,7 @@ void ClientPickerModel::readForward()
         // a short page was the last one
         m_hasMore = m_forward.rows - rowsBefore == kPageRows;
     } while (more.empty() && m_hasMore);
-    if (more.empty())
-        return;
-    beginInsertRows({}, rowCount(), rowCount() + static_cast<int>(more.size()) - 1);
-    for (Row &r : more)
-        m_rows.push_back(std::move(r));
-    endInsertRows();
+    append(std::move(more));
 }
 
 // The rest of a name's requisitions up to a visit, in one read: a search by
@@ -621,12 +626,7 @@ void ClientPickerModel::readUpTo(const QString &name, const QString &visit)
     std::vector<Row> more;
     m_forward.add(q, more);
     m_hasMore = true; // what follows is read as the grid scrolls
-    if (more.empty())
-        return;
-    beginInsertRows({}, rowCount(), rowCount() + static_cast<int>(more.size()) - 1);
-    for (Row &r : more)
-        m_rows.push_back(std::move(r));
-    endInsertRows();
+    append(std::move(more));
 }
 
 void ClientPickerModel::restartAt(const std::optional<QString> &name)

@@ -137,6 +137,7 @@ private:
         int rows = 0; // requisitions read
         int add(QSqlQuery &q, std::vector<Row> &out);
     };
+    void append(std::vector<Row> rows);
     void readForward();
     void readUpTo(const QString &name, const QString &visit);
     bool exists(const QString &where, const Binds &binds) const;
