@@ -3,6 +3,7 @@
 #include "ui/admin/adminscreens.h"
 #include "ui/common/screens.h"
 #include "ui/intake/budgetscreens.h"
+#include "ui/intake/intakescreens.h"
 #include "ui/registries/registryscreens.h"
 #include "ui/report/reportscreens.h"
 #include "ui/results/catalogscreens.h"
@@ -20,6 +21,7 @@ void registerAllScreens()
     registerCatalogScreens(screens());
     registerStockScreens(screens());
     registerBudgetScreens(screens());
+    intake::registerIntakeScreens(screens());
 }
 
 } // namespace qv::ui
