@@ -1,8 +1,9 @@
 // Intake on a laboratory's ten years (the generated database):
 //  1. a requisition registered and ten exams added through the services
-//     (registration, then requisition entry: each exam its own transaction
-//     with its line, result rows, remark and totals), against the same rows
-//     written by plain prepared inserts in one transaction;
+//     (registration, then requisition entry: the ten exams as a group in one
+//     transaction, and one by one, each its own transaction with its line,
+//     result rows, remark and totals), against the same rows written by
+//     plain prepared inserts in one transaction;
 //  2. the requisition browser: its list opened and searched by name through
 //     the registration service, against plain indexed queries of the rows
 //     shown.
@@ -47,13 +48,33 @@ Fixture pick(const QSqlDatabase &db)
     return f;
 }
 
-// Registers one requisition and adds the exams, as the screens do.
-QString registerThroughServices(const data::Session &session, const Fixture &f, int n)
+// The ten exams as a group of the catalog ("Por Grupo").
+const QString kGroup = QStringLiteral("BENCH INTAKE");
+
+void makeGroup(const QSqlDatabase &db, const Fixture &f)
+{
+    data::Transaction tr(db);
+    data::exec(db, "delete from grupo where grupo = :g", {{":g", kGroup}});
+    data::exec(db, "delete from grupos where grupo = :g", {{":g", kGroup}});
+    data::exec(db, "insert into grupos (grupo, descricao) values (:g, :g)", {{":g", kGroup}});
+    for (const QString &exam : f.exams) // COD numbers the members in this order
+        data::exec(db, "insert into grupo (grupo, c_exame, descricao) values (:g, :e, :e)",
+                   {{":g", kGroup}, {":e", exam}});
+    tr.commit();
+}
+
+enum class Exams { OneByOne, AsGroup };
+
+// Registers one requisition as the registration form does (the patient
+// number taken when the form opens; the post's number when the post is left,
+// or with the save) and adds the exams: one "Gravar" each, or by group.
+QString registerThroughServices(const data::Session &session, const Fixture &f, int n, Exams how)
 {
     data::RegistrationService registration(session);
     data::Registration r = registration.startNewClient();
     r.lab = f.post;
-    registration.number(r);
+    if (how == Exams::OneByOne)
+        registration.number(r); // leaving "Posto"; otherwise the save numbers the row
     r.nome = QStringLiteral("BENCH %1").arg(n);
     r.sexo = QStringLiteral("F");
     r.especie = QStringLiteral("CANINA");
@@ -62,8 +83,12 @@ QString registerThroughServices(const data::Session &session, const Fixture &f, 
     r.dataNasc = QDate(2020, 5, 17);
     registration.save(r, data::SaveMode{});
     data::RequisitionEntry entry(session, r.codigoInt);
-    for (const QString &exam : f.exams)
-        entry.addExam(exam);
+    if (how == Exams::AsGroup) {
+        entry.addGroup(kGroup);
+    } else {
+        for (const QString &exam : f.exams)
+            entry.addExam(exam);
+    }
     return r.codigoInt;
 }
 
@@ -83,9 +108,14 @@ std::vector<Rows> rowsOf(const QSqlDatabase &db, const QString &codigoInt)
         Rows r;
         r.table = QLatin1String(table);
         const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            if (rec.fieldName(i).toUpper() != QLatin1String("RID")) // filled by the database
+        const data::schema::Table *described = data::schema::findTable(r.table);
+        for (int i = 0; i < rec.count(); ++i) {
+            bool identity = false; // filled by the database
+            for (const data::schema::Column &c : described->columns)
+                identity = identity || (c.identity && rec.fieldName(i).compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0);
+            if (!identity)
                 r.columns << rec.fieldName(i);
+        }
         while (q.next()) {
             QVariantList values;
             for (const QString &c : r.columns)
@@ -143,11 +173,17 @@ int main(int argc, char **argv)
     out << "Requisições no banco: " << data::scalar(db, "select count(*) from paciente").toLongLong() << "\n\n";
 
     const Fixture f = pick(db);
+    makeGroup(db, f);
     QStringList written;
     int n = 0;
     const int runs = 15;
-    // 1. Registration and ten exams through the services.
-    const double servicesMs = medianMs(runs, [&] { written << registerThroughServices(session, f, ++n); });
+    // 1. Registration and ten exams through the services: by group (the
+    // save and the group each one transaction), and one "Gravar" per exam
+    // (eleven transactions, each committed to disk).
+    const double groupMs =
+        medianMs(runs, [&] { written << registerThroughServices(session, f, ++n, Exams::AsGroup); });
+    const double oneByOneMs =
+        medianMs(runs, [&] { written << registerThroughServices(session, f, ++n, Exams::OneByOne); });
     const std::vector<Rows> copy = rowsOf(db, written.first());
     int lines = 0;
     for (const Rows &r : copy)
@@ -184,16 +220,19 @@ int main(int argc, char **argv)
             ;
     });
 
-    // The requisitions written here go again.
+    // The requisitions and the group written here go again.
     data::RegistrationService registration(session);
     for (const QString &code : written)
         registration.remove(code);
+    data::exec(db, "delete from grupo where grupo = :g", {{":g", kGroup}});
+    data::exec(db, "delete from grupos where grupo = :g", {{":g", kGroup}});
 
     auto line = [&out](const char *what, double ms, double base, const char *goal) {
         out << what << ": " << QString::number(ms, 'f', 2) << " ms; baseline " << QString::number(base, 'f', 2)
             << " ms; ratio " << QString::number(ms / base, 'f', 2) << " (goal " << goal << ")\n";
     };
-    line("requisition with ten exams through the services", servicesMs, plainMs, "ratio <= 2");
+    line("requisition registered, ten exams added by group", groupMs, plainMs, "ratio <= 2");
+    line("requisition registered, ten exams added one by one", oneByOneMs, plainMs, "each exam its own transaction");
     out << "  rows written per requisition: " << lines << " (paciente, exam lines, result rows, remarks)\n";
     line("requisition browser, first rows", listMs, listBase, "<= 200 ms");
     out << "  rows shown: " << shown << '\n';

@@ -145,25 +145,19 @@ const RequisitionWriter::Plan &RequisitionWriter::plan(const QString &code)
     return *m_plans.insert(code, p);
 }
 
-const RequisitionWriter::CatalogExam &RequisitionWriter::catalogExam(const QString &code)
-{
-    auto found = m_exams.constFind(code);
-    if (found != m_exams.constEnd())
-        return *found;
+namespace {
 
+QString examColumns()
+{
     QString priceColumns;
     for (int k = 1; k <= core::kPriceSlots; ++k)
         priceColumns += QStringLiteral(", tab%1, ch%1").arg(k);
-    QSqlQuery q = exec(m_db,
-                       QStringLiteral("select c_exame, nome, c_secao, impressao, prazo, cod, cod2, cod3, pardini, "
-                                      "alvaro, db%1 from exame where c_exame = :vexame")
-                           .arg(priceColumns),
-                       {{":vexame", code}});
-    if (!q.next())
-        throw Refusal(QStringLiteral("Código do Exame não cadastrado. Confira o código digitado!"));
+    return QStringLiteral("c_exame, nome, c_secao, impressao, prazo, cod, cod2, cod3, pardini, alvaro, db") + priceColumns;
+}
 
-    CatalogExam c;
-    core::OrderedExam &e = c.exam;
+core::OrderedExam examOf(const QSqlQuery &q)
+{
+    core::OrderedExam e;
     e.cExame = q.value(0).toString();
     e.nome = q.value(1).toString();
     e.cSecao = q.value(2).toString();
@@ -177,28 +171,81 @@ const RequisitionWriter::CatalogExam &RequisitionWriter::catalogExam(const QStri
     e.db = q.value(10).toString();
     for (int k = 0; k < core::kPriceSlots; ++k)
         e.prices[k] = core::PriceSlot{q.value(11 + 2 * k).toString(), optionalDouble(q.value(12 + 2 * k))};
+    return e;
+}
 
-    QSqlQuery d = exec(m_db,
-                       QStringLiteral("select define, lim, lsm, unidade, texto, normal, aparece, tipo, variavel, "
-                                      "formula from define where c_exame = :vexame order by controle"),
-                       {{":vexame", code}});
-    while (d.next()) {
-        core::LayoutLine l;
-        l.define = d.value(0).toString();
-        l.lim = optionalDouble(d.value(1));
-        l.lsm = optionalDouble(d.value(2));
-        l.unidade = d.value(3).toString();
-        l.texto = d.value(4).toString();
-        l.normal = d.value(5).toString();
-        l.aparece = optionalInt(d.value(6));
-        l.tipo = d.value(7).toString();
-        l.variavel = d.value(8).toString();
-        l.formula = d.value(9).toString();
-        c.layout.push_back(std::move(l));
+const QString kLayoutColumns = QStringLiteral("define, lim, lsm, unidade, texto, normal, aparece, tipo, variavel, formula");
+
+core::LayoutLine layoutLineOf(const QSqlQuery &d, int at)
+{
+    core::LayoutLine l;
+    l.define = d.value(at).toString();
+    l.lim = optionalDouble(d.value(at + 1));
+    l.lsm = optionalDouble(d.value(at + 2));
+    l.unidade = d.value(at + 3).toString();
+    l.texto = d.value(at + 4).toString();
+    l.normal = d.value(at + 5).toString();
+    l.aparece = optionalInt(d.value(at + 6));
+    l.tipo = d.value(at + 7).toString();
+    l.variavel = d.value(at + 8).toString();
+    l.formula = d.value(at + 9).toString();
+    return l;
+}
+
+} // namespace
+
+const RequisitionWriter::CatalogExam &RequisitionWriter::catalogExam(const QString &code)
+{
+    auto found = m_exams.constFind(code);
+    if (found != m_exams.constEnd())
+        return *found;
+    preload({code});
+    found = m_exams.constFind(code);
+    if (found == m_exams.constEnd())
+        throw Refusal(QStringLiteral("Código do Exame não cadastrado. Confira o código digitado!"));
+    return *found;
+}
+
+void RequisitionWriter::preload(const QStringList &codes)
+{
+    QStringList wanted;
+    for (const QString &c : codes)
+        if (!m_exams.contains(c) && !wanted.contains(c))
+            wanted << c;
+    if (wanted.isEmpty())
+        return;
+    Binds binds;
+    QStringList marks;
+    for (const QString &c : wanted) {
+        marks << QStringLiteral(":e%1").arg(binds.size());
+        binds.emplace_back(marks.back(), c);
     }
-    c.observation = text(scalar(m_db, QStringLiteral("select obs from observ where c_exame = :vexame"),
-                                {{":vexame", code}}));
-    return *m_exams.insert(code, std::move(c));
+    const QString in = marks.join(QStringLiteral(", "));
+
+    QHash<QString, CatalogExam> read;
+    QSqlQuery q = exec(m_db, QStringLiteral("select %1 from exame where c_exame in (%2)").arg(examColumns(), in), binds);
+    while (q.next()) {
+        CatalogExam c;
+        c.exam = examOf(q);
+        read.insert(c.exam.cExame, std::move(c));
+    }
+    QSqlQuery d = exec(m_db,
+                       QStringLiteral("select c_exame, %1 from define where c_exame in (%2) order by c_exame, controle")
+                           .arg(kLayoutColumns, in),
+                       binds);
+    while (d.next()) {
+        auto it = read.find(d.value(0).toString());
+        if (it != read.end())
+            it->layout.push_back(layoutLineOf(d, 1));
+    }
+    QSqlQuery o = exec(m_db, QStringLiteral("select c_exame, obs from observ where c_exame in (%1)").arg(in), binds);
+    while (o.next()) {
+        auto it = read.find(o.value(0).toString());
+        if (it != read.end() && it->observation.isEmpty())
+            it->observation = text(o.value(1));
+    }
+    for (auto it = read.begin(); it != read.end(); ++it)
+        m_exams.insert(it.key(), std::move(it.value()));
 }
 
 OrderedExamRows RequisitionWriter::orderExam(const core::RequisitionHeader &header, const QString &examCode,

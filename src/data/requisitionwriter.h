@@ -135,6 +135,12 @@ public:
     // and remark.
     void insertExam(const OrderedExamRows &exam, StatementCache &statements);
 
+    // Reads the catalog rows of these exams at once (three queries), so that
+    // ordering them reads nothing more; codes the catalog does not hold are
+    // left out (knows() is false for them).
+    void preload(const QStringList &codes);
+    bool knows(const QString &code) const { return m_exams.contains(code); }
+
 private:
     struct CatalogExam {
         core::OrderedExam exam;

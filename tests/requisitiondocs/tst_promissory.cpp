@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTest::newRow("zero") << req << "0,00" << "05/03/2027" << "maior que zero";
         QTest::newRow("negative") << req << "-5" << "05/03/2027" << "Valor R$ inválido";
         QTest::newRow("16 digits") << req << "1000000000000000" << "05/03/2027" << "Valor R$ inválido";
-        QTest::newRow("words too long") << req << "777777777777777,77" << "05/03/2027" << "não cabe na nota";
+        QTest::newRow("words too long") << req << "7777777777777,77" << "05/03/2027" << "não cabe na nota";
         QTest::newRow("impossible date") << req << "10" << "31/02/2027" << "Vencimento inválido";
         QTest::newRow("empty date") << req << "10" << "  /  /    " << "Informe o vencimento";
         QTest::newRow("unknown requisition") << "01-0000009999" << "10" << "05/03/2027" << "não encontrada";

@@ -10,6 +10,7 @@
 // form opens and the post's sequence number (posto.CO_PACIENT) when the post
 // is left; each is committed at once, so an abandoned registration leaves its
 // numbers unused, and two workstations never get the same one.
+#include "data/intake/requisitionentry.h"
 #include "data/listmodel.h"
 #include "data/session.h"
 #include "data/sql.h"
@@ -64,11 +65,6 @@ struct Registration {
     QString pago; // read only: the browser's "PAGO"
 };
 
-// A line of the requisition's exams, as the repeat panel shows it.
-struct RequisitionExam {
-    QString cExame;
-    QString descricao;
-};
 
 // A clinic of the "Clínica" list.
 struct Clinic {

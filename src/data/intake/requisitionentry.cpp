@@ -323,16 +323,25 @@ AddedGroup RequisitionEntry::addGroup(const QString &group) const
         throw Refusal(QStringLiteral("O grupo %1 não tem exames.").arg(group));
     AddedGroup out;
     RequisitionWriter writer(db);
+    QStringList codes;
+    for (const auto &member : members)
+        codes << member.first;
+    writer.preload(codes);
+    QHash<QString, QString> existing; // the requisition's lines: code -> description
+    {
+        QSqlQuery q = exec(db, QStringLiteral("select c_exame, descricao from resultdia where codigo_int = :vcod"),
+                           {{":vcod", m_codigoInt}});
+        while (q.next())
+            existing.insert(q.value(0).toString(), q.value(1).toString());
+    }
     StatementCache statements(db);
     int entrega = r.entrega;
     for (const auto &[code, name] : members) {
-        if (const std::optional<QString> descricao = existingLine(db, m_codigoInt, code)) {
-            out.messages << duplicateMessage(*descricao);
+        if (existing.contains(code)) {
+            out.messages << duplicateMessage(existing.value(code));
             continue;
         }
-        if (scalar(db, QStringLiteral("select count(*) from exame where c_exame = :vexame"), {{":vexame", code}})
-                .toInt()
-            == 0) {
+        if (!writer.knows(code)) {
             out.messages << QStringLiteral("O exame %1 (%2) do grupo não está cadastrado e não foi incluído.")
                                 .arg(code, name);
             continue;
@@ -340,6 +349,7 @@ AddedGroup RequisitionEntry::addGroup(const QString &group) const
         const OrderedExamRows exam = writer.orderExam(r.header(), code, core::SupportMarks::Leave);
         writer.insertExam(exam, statements);
         entrega = core::deliveryDays(entrega, exam.prazo);
+        existing.insert(code, exam.line.descricao); // a member listed twice
         out.added << code;
     }
     statements.clear();
