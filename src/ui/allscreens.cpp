@@ -2,6 +2,7 @@
 
 #include "ui/admin/adminscreens.h"
 #include "ui/common/screens.h"
+#include "ui/intake/moneyscreens.h"
 #include "ui/registries/registryscreens.h"
 #include "ui/report/reportscreens.h"
 #include "ui/results/catalogscreens.h"
@@ -16,6 +17,7 @@ void registerAllScreens()
     registerRegistryScreens(screens());
     registerReportScreens(screens());
     registerCatalogScreens(screens());
+    intake::registerMoneyScreens(screens());
 }
 
 } // namespace qv::ui
