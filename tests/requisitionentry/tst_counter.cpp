@@ -6,6 +6,7 @@
 #include "testregistry.h"
 
 #include "ui/common/datebox.h"
+#include "ui/common/fitscreen.h"
 #include "ui/intake/counterpanels.h"
 #include "ui/intake/tfrmpedidos.h"
 
@@ -298,6 +299,23 @@ private Q_SLOTS:
         QVERIFY(!c->discountPanel()->isVisible());
         QCOMPARE(t.column("DESCONTO").toDouble(), 0.0);
         QCOMPARE(t.column("SINAL").toDouble(), 0.0);
+    }
+
+    // With any of the panels shown the screen still fits 1366x768.
+    void fitsWithEveryPanel()
+    {
+        RequisitionDb t;
+        t.requisition({{"PRECO", 100.0}});
+        TFrmPedidos screen(t.context(), kCode, RegistrationMode::NewClient);
+        CashCounter *c = screen.counter();
+        for (QFrame *panel : {c->discountPanel(), c->paymentPanel(), c->settlementPanel()}) {
+            panel->show();
+            const QSize needed = screen.minimumSizeHint();
+            QVERIFY2(needed.width() <= 1366
+                         && needed.height() <= 768 - qv::ui::kTaskBarHeight - qv::ui::kTitleBarHeight,
+                     qPrintable(QString("%1x%2").arg(needed.width()).arg(needed.height())));
+            panel->hide();
+        }
     }
 };
 QV_TEST(CounterScreenTest)

@@ -169,7 +169,15 @@ TFrmCaixa::TFrmCaixa(AppContext &context, QWidget *parent)
     m_totals = new QLabel(this);
     m_totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    auto *title = new QLabel(windowTitle(), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    title->setFont(bold);
+    title->setAlignment(Qt::AlignCenter);
+
     auto *box = new QVBoxLayout(this);
+    box->addWidget(title);
     box->addLayout(top);
     box->addWidget(legend);
     box->addWidget(m_grid, 1);
@@ -194,10 +202,11 @@ void TFrmCaixa::changeEvent(QEvent *event)
 {
     // Whether the user may delete is read again each time the window comes
     // to the front.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        m_context.session().refreshRights();
-        m_delete->setVisible(m_service.maySeeDelete());
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        guarded(this, [&] {
+            m_context.session().refreshRights();
+            m_delete->setVisible(m_service.maySeeDelete());
+        });
     QDialog::changeEvent(event);
 }
 
