@@ -9,6 +9,7 @@
 #include "data/intake/cashbook.h"
 #include "documents/cashbookprint.h"
 #include "documents/delivery.h"
+#include "documents/templatecatalog.h"
 #include "report/render.h"
 
 #include <QTemporaryDir>
@@ -146,6 +147,19 @@ private Q_SLOTS:
 
         QCOMPARE(refusalOf([&] { documents::readCashBook(service, lab.db(), {QDate(2026, 11, 1), QDate(2026, 11, 30)}); }),
                  QString("Não existe(m) paciente(s) para está data!"));
+
+        // the designer lists what the prints are given
+        const documents::ProvidedData provided = documents::providedData("FRCAIXA_RES.fr3");
+        const std::pair<const char *, std::shared_ptr<report::MemoryDataSet>> sets[] = {
+            {"frxCaixa", after.caixa}, {"frxCartao", after.cartao}, {"frxConv", after.conv},
+            {"frxDinheiro", after.dinheiro}, {"frxPre", after.pre}, {"frxTotais", after.totais}};
+        for (const auto &[name, set] : sets) {
+            const auto it = std::find_if(provided.dataSets.begin(), provided.dataSets.end(),
+                                         [&](const documents::ProvidedDataSet &d) { return d.name == name; });
+            QVERIFY2(it != provided.dataSets.end(), name);
+            QCOMPARE(it->fields, set->columns());
+        }
+        QCOMPARE(provided.variables, (QStringList{"vperiodo", "vlancamentos", "vcredito", "vdebito", "vsaldo"}));
     }
 
     // Corrections: only the grid's forms, a post-dated cheque with its

@@ -8,7 +8,9 @@
 #include "documents/cashbookprint.h"
 #include "ui/common/casebox.h"
 #include "ui/common/datebox.h"
+#include "ui/common/screens.h"
 #include "ui/intake/counterpanels.h"
+#include "ui/intake/moneyscreens.h"
 #include "ui/intake/tfrmcaixa.h"
 #include "ui/intake/tfrmlistapromi.h"
 #include "ui/intake/tfrmpedidos.h"
@@ -204,6 +206,15 @@ private Q_SLOTS:
 
         lab.logIn("BIA");
         QVERIFY_THROWS_EXCEPTION(data::AccessDenied, ui::intake::TFrmListaPromi(lab.context()));
+    }
+
+    // The menu offers both screens once registered.
+    void registered()
+    {
+        ui::ScreenRegistry registry;
+        ui::intake::registerMoneyScreens(registry);
+        QVERIFY(registry.has(ui::Screen::TFrmCaixa));
+        QVERIFY(registry.has(ui::Screen::TFrmListaPromi));
     }
 };
 QV_TEST(MoneyScreensTest)
