@@ -234,12 +234,11 @@ CashEntry CashBookService::correct(const QVariant &rid, const QString &forma, co
     if (pre && before.data.isValid() && *pre < before.data.date())
         throw Refusal(QStringLiteral("A data do pré-datado não pode ser anterior à data do lançamento (%1).")
                           .arg(dayText(before.data.date())));
-    const std::optional<QDate> oldPre =
-        before.dataPre.isValid() ? std::optional<QDate>(before.dataPre.date()) : std::nullopt;
+    const QDate oldPre = before.dataPre.date(); // invalid when there was none
     QStringList changes;
     if (f != before.forma)
         changes << QStringLiteral("%1 > %2").arg(before.forma.isEmpty() ? QStringLiteral("-") : before.forma, f);
-    if (pre != oldPre)
+    if (pre.value_or(QDate()) != oldPre)
         changes << QStringLiteral("pré %1").arg(pre ? dayText(*pre) : QStringLiteral("-"));
     if (changes.isEmpty())
         return before;
