@@ -16,6 +16,8 @@ QString activityText(Activity activity, const QString &value)
     case Activity::ScheduleDeleted: return QStringLiteral("Exclusão de agenda.");
     case Activity::ResultEntered: return QStringLiteral("Lançou resultado do exame: ") + value;
     case Activity::ResultsPrinted: return QStringLiteral("Imprimiu resultados do paciente");
+    case Activity::CashCorrected: return QStringLiteral("Correção no caixa: ") + value;
+    case Activity::CashDeleted: return QStringLiteral("Exclusão no caixa: ") + value;
     }
     return {};
 }

@@ -17,6 +17,8 @@ enum class Activity {
     ScheduleDeleted,   // "Exclusão de agenda."
     ResultEntered,     // "Lançou resultado do exame: " + exam code
     ResultsPrinted,    // "Imprimiu resultados do paciente"
+    CashCorrected,     // "Correção no caixa: " + what changed
+    CashDeleted,       // "Exclusão no caixa: " + form and amount
 };
 
 // The stored text of an activity, with its value where it takes one.

@@ -79,6 +79,22 @@ ProvidedData providedData(const QString &templateFileName)
         return {{{QStringLiteral("Etiquetas"), columnsOf({"PACIENTE"})}, laboratory("labo")}, {}};
     if (base == QLatin1String("frpromo"))
         return {{{QStringLiteral("protocolo"), columnsOf({"PROMISSORIA"})}}, {}};
+    // The cash register's prints (cashbookprint.h).
+    if (base == QLatin1String("frcaixa") || base == QLatin1String("frcaixa_res")) {
+        const QStringList entries{QStringLiteral("DATA"),    QStringLiteral("DOC"),    QStringLiteral("HISTORICO"),
+                                  QStringLiteral("CREDITO"), QStringLiteral("DEBITO"), QStringLiteral("FORMA")};
+        return {{{QStringLiteral("frxCaixa"), entries},
+                 {QStringLiteral("frxCartao"), entries},
+                 {QStringLiteral("frxConv"), entries},
+                 {QStringLiteral("frxDinheiro"), entries},
+                 {QStringLiteral("frxPre"), entries + QStringList{QStringLiteral("DATA_PRE")}},
+                 {QStringLiteral("frxTotais"),
+                  {QStringLiteral("FORMA"), QStringLiteral("DESCRICAO"), QStringLiteral("LANCAMENTOS"),
+                   QStringLiteral("CREDITO"), QStringLiteral("DEBITO"), QStringLiteral("SALDO")}},
+                 laboratory("frxLab")},
+                {QStringLiteral("vperiodo"), QStringLiteral("vlancamentos"), QStringLiteral("vcredito"),
+                 QStringLiteral("vdebito"), QStringLiteral("vsaldo")}};
+    }
     if (base == QLatin1String("frlogs"))
         return {{{QStringLiteral("Logs"), columnsOf({"LOGS"})}}, {}};
     // stock prints

@@ -4,6 +4,7 @@
 #include "ui/common/screens.h"
 #include "ui/intake/budgetscreens.h"
 #include "ui/intake/intakescreens.h"
+#include "ui/intake/moneyscreens.h"
 #include "ui/registries/registryscreens.h"
 #include "ui/report/reportscreens.h"
 #include "ui/results/catalogscreens.h"
@@ -22,6 +23,7 @@ void registerAllScreens()
     registerStockScreens(screens());
     registerBudgetScreens(screens());
     intake::registerIntakeScreens(screens());
+    intake::registerMoneyScreens(screens());
 }
 
 } // namespace qv::ui

@@ -89,6 +89,21 @@ private Q_SLOTS:
         QTest::newRow("frpromo.fr3") << data("protocolo", "frpromo-protocolo.json")
                                      << QStringList{"Nº 7", "R$ 1.234,56", "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS",
                                                     "pagável em Campinas - SP", "EMITENTE: MARIA DA SILVA"};
+        const QStringList cash = data("frxCaixa", "frcaixa-caixa.json") + data("frxCartao", "frcaixa-cartao.json")
+                                 + data("frxConv", "frcaixa-conv.json") + data("frxDinheiro", "frcaixa-dinheiro.json")
+                                 + data("frxPre", "frcaixa-pre.json") + data("frxTotais", "frcaixa-totais.json")
+                                 + data("frxLab", "protocolo-labo.json")
+                                 + QStringList{"--var", "vperiodo=01/12/2026 a 02/12/2026", "--var", "vlancamentos=3",
+                                               "--var", "vcredito=150,00", "--var", "vdebito=0,00", "--var", "vsaldo=150,00"};
+        QTest::newRow("frCaixa.fr3") << cash
+                                     << QStringList{"MOVIMENTAÇÃO GERAL", "Acerto PG - THOR", "Saldo R$: 150,00",
+                                                    "Total de pacientes: 3", "CARTÃO DE CRÉDITO", "Saldo R$: 0,00",
+                                                    "CONVÊNIOS", "Saldo R$: 100,00", "À VISTA", "Saldo R$: 50,00",
+                                                    "PRÉ-DATADO", "Página: 5"};
+        QTest::newRow("frCaixa_res.fr3") << cash
+                                         << QStringList{"RESUMO POR FORMA DE PAGAMENTO", "Período: 01/12/2026 a 02/12/2026",
+                                                        "Dinheiro", "Convênio", "Créditos R$: 150,00", "Débitos R$: 0,00",
+                                                        "Saldo R$: 150,00"};
         QTest::newRow("frprotocolo.fr3") << protocol << protocolTexts;
         QTest::newRow("frprotocolo2.fr3") << protocol << protocolTexts;
         QTest::newRow("frEstoque.fr3") << data("Estoque", "frestoque-estoque.json")
@@ -122,10 +137,10 @@ private Q_SLOTS:
     void everyTemplateInTheFolderHasACase()
     {
         const QStringList shipped = QDir(kReports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
-        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frEstEntrada.fr3", "frEstMin.fr3", "frEstSaida.fr3",
-                                       "frEstoque.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3",
-                                       "frOrcam.fr3", "fretiquetas.fr3", "frpromo.fr3", "frprotocolo.fr3",
-                                       "frprotocolo2.fr3"}));
+        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frCaixa.fr3", "frCaixa_res.fr3", "frEstEntrada.fr3",
+                                       "frEstMin.fr3", "frEstSaida.fr3", "frEstoque.fr3", "frExames.fr3",
+                                       "frListaExames.fr3", "frLogs.fr3", "frOrcam.fr3", "fretiquetas.fr3",
+                                       "frpromo.fr3", "frprotocolo.fr3", "frprotocolo2.fr3"}));
     }
 
     void badArguments_data()

@@ -184,10 +184,7 @@ private Q_SLOTS:
         const QSize needed = screen.minimumSizeHint();
         QVERIFY2(needed.width() <= 1366 && needed.height() <= 768 - qv::ui::kTaskBarHeight - qv::ui::kTitleBarHeight,
                  qPrintable(QString("%1x%2").arg(needed.width()).arg(needed.height())));
-        // "Caixa" and "Acerto" are not offered before the cash book's screen is
-        QCOMPARE(screen.cashActions()->count(), 0);
-        for (QPushButton *b : screen.findChildren<QPushButton *>())
-            QVERIFY2(b->text() != "Caixa" && b->text() != "Acerto", qPrintable(b->text()));
+        QCOMPARE(screen.cashActions()->count(), 2);
     }
 };
 QV_TEST(RequisitionScreenTest)

@@ -47,23 +47,11 @@ QLineEdit *readOnlyBox(QWidget *parent, int width = 0)
     return box;
 }
 
-QLineEdit *moneyBox(QWidget *parent)
-{
-    QLineEdit *box = readOnlyBox(parent, 110);
-    box->setAlignment(Qt::AlignRight);
-    return box;
-}
-
 QPushButton *button(QWidget *parent, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setAutoDefault(false); // Enter belongs to the box being typed in
     return b;
-}
-
-QString money(double value)
-{
-    return numberText(value, 2);
 }
 
 } // namespace
@@ -217,26 +205,14 @@ QWidget *TFrmPedidos::buildMoney()
     paidRow->addWidget(m_paid);
     paidRow->addStretch();
 
-    auto *cash = new QGroupBox(QStringLiteral("  Caixa  "), panel);
-    m_subtotal = moneyBox(cash);
-    m_discount = moneyBox(cash);
-    m_received = moneyBox(cash);
-    m_balance = moneyBox(cash);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Subtotal"), m_subtotal);
-    form->addRow(QStringLiteral("Desconto"), m_discount);
-    form->addRow(QStringLiteral("Sinal"), m_received);
-    form->addRow(QStringLiteral("Saldo"), m_balance);
-    // The cash-book actions ("Acerto", "Caixa") take their place here.
-    m_cashActions = new QHBoxLayout;
-    auto *cashBox = new QVBoxLayout(cash);
-    cashBox->addLayout(form);
-    cashBox->addLayout(m_cashActions);
+    m_counter = new CashCounter(m_context, m_service.codigoInt(), m_protocol, panel);
+    connect(m_counter, &CashCounter::changed, this, &TFrmPedidos::refresh);
+    connect(m_counter, &CashCounter::observationsWanted, this, &TFrmPedidos::showObservations);
 
     auto *box = new QVBoxLayout(panel);
     box->setContentsMargins(0, 0, 0, 0);
     box->addLayout(paidRow);
-    box->addWidget(cash);
+    box->addWidget(m_counter);
     return panel;
 }
 
@@ -261,9 +237,11 @@ QWidget *TFrmPedidos::buildObservations()
 void TFrmPedidos::bindKeys()
 {
     // The legend's keys press the buttons they name, while those are offered.
-    // F3 ("Caixa") waits for the cash-book actions.
-    const std::pair<Qt::Key, QPushButton *> keys[] = {{Qt::Key_F5, m_new},    {Qt::Key_F6, m_save},
-                                                      {Qt::Key_F7, m_cancel}, {Qt::Key_F8, m_delete},
+    const std::pair<Qt::Key, QPushButton *> keys[] = {{Qt::Key_F3, m_counter->cashButton()},
+                                                      {Qt::Key_F5, m_new},
+                                                      {Qt::Key_F6, m_save},
+                                                      {Qt::Key_F7, m_cancel},
+                                                      {Qt::Key_F8, m_delete},
                                                       {Qt::Key_F9, m_protocolButton}};
     for (const auto &[key, target] : keys) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
@@ -286,10 +264,6 @@ void TFrmPedidos::refresh()
         m_sexo->setText(r.sexo);
         m_conv->setText(r.cConv);
         m_paid->setText(r.pago);
-        m_subtotal->setText(money(r.preco));
-        m_discount->setText(money(r.desconto));
-        m_received->setText(money(r.sinal));
-        m_balance->setText(money(r.saldo));
 
         const std::vector<data::RequisitionExam> exams = m_service.exams();
         m_lines->setRowCount(0);
@@ -301,6 +275,7 @@ void TFrmPedidos::refresh()
         }
         fitColumns(m_grid, 1);
     });
+    m_counter->refresh();
 }
 
 void TFrmPedidos::reloadGroups()
@@ -341,9 +316,7 @@ void TFrmPedidos::setEntering(bool entering)
     m_prazo->clear();
     m_save->setVisible(entering);
     m_new->setVisible(!entering);
-    for (int i = 0; i < m_cashActions->count(); ++i)
-        if (QWidget *w = m_cashActions->itemAt(i)->widget())
-            w->setEnabled(!entering);
+    m_counter->setIdle(!entering);
     if (entering)
         m_code->setFocus();
 }

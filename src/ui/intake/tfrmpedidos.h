@@ -2,6 +2,7 @@
 // Requisition entry ("E X A M E S", TFrmPedidos): the exams of one saved
 // requisition, added by code or by group, priced through its plan.
 #include "data/intake/requisitionentry.h"
+#include "ui/intake/counterpanels.h"
 #include "ui/intake/requisitionprints.h"
 
 #include <QDialog>
@@ -71,7 +72,7 @@ public:
     QComboBox *groupBox() const { return m_groups; }
     QTableView *grid() const { return m_grid; }
     QLineEdit *paidBox() const { return m_paid; }
-    QLineEdit *subtotalBox() const { return m_subtotal; }
+    QLineEdit *subtotalBox() const { return m_counter->subtotalBox(); }
     QPushButton *newButton() const { return m_new; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -79,8 +80,10 @@ public:
     QToolButton *pickButton() const { return m_pick; }
     QFrame *observationsPanel() const { return m_observations; }
     QPlainTextEdit *observationsBox() const { return m_obs; }
-    // Where the cash-book actions of the money box ("Acerto", "Caixa") go.
-    QHBoxLayout *cashActions() const { return m_cashActions; }
+    // The cash-book actions of the money box ("Acerto", "Caixa").
+    QHBoxLayout *cashActions() const { return m_counter->actions(); }
+    // The money box "  Caixa  " with its panels.
+    CashCounter *counter() const { return m_counter; }
 
     // The grid's exam codes, in order.
     QStringList examCodes() const;
@@ -133,11 +136,7 @@ private:
     QTableView *m_grid = nullptr;
     QStandardItemModel *m_lines = nullptr;
     QLineEdit *m_paid = nullptr;
-    QLineEdit *m_subtotal = nullptr;
-    QLineEdit *m_discount = nullptr;
-    QLineEdit *m_received = nullptr;
-    QLineEdit *m_balance = nullptr;
-    QHBoxLayout *m_cashActions = nullptr;
+    CashCounter *m_counter = nullptr;
     QFrame *m_observations = nullptr;
     QPlainTextEdit *m_obs = nullptr;
     PromissoryPanel *m_promissory = nullptr;
