@@ -721,6 +721,8 @@ std::vector<Table> describe()
         {
             {"IX_CAIXA_DATA", {"DATA"}},
             {"IX_CAIXA_DOC", {"DOC"}},
+            // the cash book of a period, in the order it is listed
+            {"IX_CAIXA_DATA_DOC_RID", {"DATA", "DOC", "RID"}},
             // the requisition's entries, found without regard to case
             {.name = "IX_CAIXA_DOC_UPPER", .columns = {}, .expression = "upper(doc)"},
         },
