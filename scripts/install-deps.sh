@@ -11,7 +11,7 @@ PACKAGES=(
   libsodium-dev libzint-dev libcurl4-openssl-dev
   fonts-dejavu-core
   python3 python3-pyftpdlib python3-aiosmtpd
-  poppler-utils
+  poppler-utils zbar-tools
 )
 
 missing=()

@@ -124,6 +124,29 @@ int main(int argc, char **argv)
         readAll(q);
     });
 
+    // 3. The same list sorted by name descending (a second title click): a
+    // search, then the page above the row found, as the grid scrolls up.
+    model->sortBy(QStringLiteral("NOME"), false);
+    p = 0;
+    int earlier = 0;
+    const double descMs = medianMs(prefixes.size() * 3, [&] {
+        model->locate(prefixes[p++ % prefixes.size()]);
+        earlier += model->fetchEarlier();
+    });
+    p = 0;
+    // The rows up to the prefix going down, and the page above them.
+    const double descBase = medianMs(prefixes.size() * 3, [&] {
+        const QString bound = prefixes[p++ % prefixes.size()] + QChar(0xFFFF);
+        for (const char *part : {"nome <= :vprefixo order by nome desc, codigo_int desc",
+                                 "nome > :vprefixo order by nome, codigo_int"}) {
+            QSqlQuery q = data::exec(db, QStringLiteral("select first %1 %2 from paciente where %3")
+                                             .arg(page)
+                                             .arg(columns, QLatin1String(part)),
+                                     {{":vprefixo", bound}});
+            readAll(q);
+        }
+    });
+
     auto line = [&out](const char *what, double ms, double base, double goalMs) {
         out << what << ": " << QString::number(ms, 'f', 2) << " ms (goal <= " << goalMs << " ms); plain indexed query "
             << QString::number(base, 'f', 2) << " ms; ratio " << QString::number(ms / base, 'f', 2) << '\n';
@@ -132,5 +155,7 @@ int main(int argc, char **argv)
     out << "  rows shown: " << shown << '\n';
     line("prefix search", searchMs, searchBase, 50);
     out << "  searches that found a row: " << found << " of " << prefixes.size() * 3 << '\n';
+    line("descending by name: search and the page above", descMs, descBase, 50);
+    out << "  rows read above the rows found: " << earlier << '\n';
     return 0;
 }

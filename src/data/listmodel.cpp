@@ -1,5 +1,7 @@
 #include "data/listmodel.h"
 
+#include "data/schema.h"
+
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -69,6 +71,21 @@ QStringList sequence(const QStringList &order, const QString &key)
     if (!cols.contains(key))
         cols << key;
     return cols;
+}
+
+// The first text after every text that begins with the prefix, of the same
+// length: the prefix with its last character raised by one. Empty when the
+// last character cannot be raised (then no upper bound is used).
+QString successor(const QString &prefix)
+{
+    if (prefix.isEmpty())
+        return {};
+    const QChar last = prefix.back();
+    if (last.isSurrogate() || last.unicode() >= 0xD7FF)
+        return {};
+    QString next = prefix;
+    next.back() = QChar(char16_t(last.unicode() + 1));
+    return next;
 }
 
 } // namespace
@@ -145,18 +162,17 @@ QString ListModel::filter(Binds &binds) const
     return parts.join(QStringLiteral(" and "));
 }
 
-std::vector<ListModel::Row> ListModel::page(const std::optional<Row> &anchor, bool forward, bool inclusive,
-                                            int limit) const
+std::vector<ListModel::Row> ListModel::read(const QString &condition, const Binds &conditionBinds, int count,
+                                            bool ascending) const
 {
-    const bool ascending = forward == m_spec.ascending;
-    Binds binds;
+    Binds binds = conditionBinds;
     QStringList where;
     const QString f = filter(binds);
     if (!f.isEmpty())
         where << f;
-    if (anchor)
-        where << after(*anchor, ascending, inclusive, binds);
-    QString sql = QStringLiteral("select first %1 %2 from %3").arg(limit).arg(selectList(), m_spec.table);
+    if (!condition.isEmpty())
+        where << condition;
+    QString sql = QStringLiteral("select first %1 %2 from %3").arg(count).arg(selectList(), m_spec.table);
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
     sql += QStringLiteral(" order by ") + orderBy(ascending);
@@ -172,20 +188,83 @@ std::vector<ListModel::Row> ListModel::page(const std::optional<Row> &anchor, bo
     return rows;
 }
 
-// Whether any row comes before the anchor. Asked without an order, so the
-// database answers from its indexes instead of walking the list backwards.
+// In (column, key) order, one condition holding "after this row" makes the
+// database walk every row of the anchor's value, or the list from its top
+// going down. Pages are read instead, each part from the (column, key)
+// index: the rows of the anchor's value after its key, then the rows beyond
+// that value, then (going down, where they come last) the rows whose column
+// is empty.
+std::vector<ListModel::Row> ListModel::page(const std::optional<Row> &anchor, bool forward, bool inclusive,
+                                            int limit) const
+{
+    const bool ascending = forward == m_spec.ascending;
+    if (!anchor)
+        return read(QString(), {}, limit, ascending);
+
+    const QStringList cols = sequence(m_spec.order, m_spec.key);
+    const QVariant first = (*anchor)[size_t(m_fields.indexOf(cols.first()))];
+    const QVariant key = (*anchor)[size_t(m_fields.indexOf(m_spec.key))];
+    if (cols.size() != 2 || first.isNull() || key.isNull()) {
+        Binds binds;
+        return read(after(*anchor, ascending, inclusive, binds), binds, limit, ascending);
+    }
+    const QString &column = cols.first();
+    const QString keyAfter = ascending ? (inclusive ? QStringLiteral(">=") : QStringLiteral(">"))
+                                       : (inclusive ? QStringLiteral("<=") : QStringLiteral("<"));
+    std::vector<Row> rows = read(QStringLiteral("%1 = :a0 and %2 %3 :a1").arg(column, m_spec.key, keyAfter),
+                                 {{QStringLiteral(":a0"), first}, {QStringLiteral(":a1"), key}}, limit, ascending);
+    auto append = [&](const QString &condition, const Binds &binds) {
+        if (int(rows.size()) >= limit)
+            return;
+        std::vector<Row> more = read(condition, binds, limit - int(rows.size()), ascending);
+        rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    if (ascending)
+        append(beyond(column, first), {{QStringLiteral(":a0"), textAbove(column, first)}});
+    else
+        append(column + QStringLiteral(" < :a0"), {{QStringLiteral(":a0"), first}});
+    if (!ascending)
+        append(column + QStringLiteral(" is null"), {});
+    return rows;
+}
+
+// "Greater than" walks every row equal to the value before the first
+// greater one. For a text the database compares as if padded with blanks,
+// nothing lies between the value and the value followed by a blank and
+// character 1, so ">=" that text reads from the first greater row at once.
+QVariant ListModel::textAbove(const QString &column, const QVariant &value) const
+{
+    const int width = schema::textWidth(m_spec.table.toLatin1().constData(), column.toLatin1().constData());
+    if (width == 0 || value.typeId() != QMetaType::QString || value.toString().size() + 2 > width)
+        return value;
+    return value.toString() + QStringLiteral(" \u0001");
+}
+
+QString ListModel::beyond(const QString &column, const QVariant &value) const
+{
+    return column + (textAbove(column, value) == value ? QStringLiteral(" > :a0") : QStringLiteral(" >= :a0"));
+}
+
+// Whether any row comes before the anchor. In (column, key) order: a row of
+// the anchor's value with an earlier key, or a row of an earlier value read
+// from the top of the list (where such a row comes first, so the database
+// stops at once instead of walking back over the rows of the anchor's
+// value), or, going up, a row whose column is empty.
 bool ListModel::existsBefore(const Row &anchor) const
 {
-    Binds binds;
-    QStringList where;
-    const QString f = filter(binds);
-    if (!f.isEmpty())
-        where << f;
-    where << after(anchor, !m_spec.ascending, false, binds);
-    return exec(m_db,
-                QStringLiteral("select first 1 1 from %1 where %2").arg(m_spec.table, where.join(QStringLiteral(" and "))),
-                binds)
-        .next();
+    const QStringList cols = sequence(m_spec.order, m_spec.key);
+    const QVariant first = anchor[size_t(m_fields.indexOf(cols.first()))];
+    const QVariant key = anchor[size_t(m_fields.indexOf(m_spec.key))];
+    if (cols.size() != 2 || first.isNull() || key.isNull())
+        return !page(anchor, false, false, 1).empty();
+    const bool up = m_spec.ascending;
+    const QString &column = cols.first();
+    const QString before = up ? QStringLiteral("<") : QStringLiteral(">");
+    return !read(QStringLiteral("%1 = :a0 and %2 %3 :a1").arg(column, m_spec.key, before),
+                 {{QStringLiteral(":a0"), first}, {QStringLiteral(":a1"), key}}, 1, !up)
+                .empty()
+        || !read(QStringLiteral("%1 %2 :a0").arg(column, before), {{QStringLiteral(":a0"), first}}, 1, up).empty()
+        || (up && !read(column + QStringLiteral(" is null"), {}, 1, up).empty());
 }
 
 void ListModel::indexKeys(int from)
@@ -387,9 +466,16 @@ int ListModel::locate(const QString &prefix)
     QString where = filter(binds);
     binds.emplace_back(QStringLiteral(":vprefix"), prefix);
     // ">=" repeats the prefix as a plain bound the database can start an
-    // index from; "starting with" alone, with a parameter, does not.
+    // index walk from going up, "<" its successor going down; "starting
+    // with" alone, with a parameter, does not. (Both bounds at once make
+    // the database walk up from the top of the index.)
     where = (where.isEmpty() ? QString() : where + QStringLiteral(" and ")) + m_spec.searchColumn
           + QStringLiteral(" >= :vprefix and ") + m_spec.searchColumn + QStringLiteral(" starting with :vprefix");
+    const QString next = m_spec.ascending ? QString() : successor(prefix);
+    if (!next.isEmpty()) {
+        binds.emplace_back(QStringLiteral(":vnext"), next);
+        where += QStringLiteral(" and ") + m_spec.searchColumn + QStringLiteral(" < :vnext");
+    }
     QSqlQuery q = exec(m_db,
                        QStringLiteral("select first 1 %1 from %2 where %3 order by %4")
                            .arg(selectList(), m_spec.table, where, orderBy(m_spec.ascending)),

@@ -114,6 +114,13 @@ private:
     QString after(const Row &anchor, bool ascending, bool inclusive, Binds &binds) const;
     QString filter(Binds &binds) const;
     std::vector<Row> page(const std::optional<Row> &anchor, bool forward, bool inclusive, int limit) const;
+    // Up to `count` rows meeting the condition (and the list's filter), in
+    // the given direction of the list's order.
+    std::vector<Row> read(const QString &condition, const Binds &binds, int count, bool ascending) const;
+    // The bound and condition of "column greater than value", answered from
+    // the index without walking the rows equal to the value.
+    QVariant textAbove(const QString &column, const QVariant &value) const;
+    QString beyond(const QString &column, const QVariant &value) const;
     void restart(const std::optional<Row> &anchor);
     bool existsBefore(const Row &anchor) const;
     void indexKeys(int from);

@@ -831,7 +831,7 @@ std::vector<Table> describe()
             {"CODBARRA", Text},
         },
         {"COD_PRODUTO"},
-        {},
+        {{"IX_ESTOQUE_PRODUTO_CODIGO", {"PRODUTO", "COD_PRODUTO"}}},
     });
 
     t.push_back(Table{
@@ -850,7 +850,7 @@ std::vector<Table> describe()
             {"CODBARRA", Text},
         },
         {"CODIGO"},
-        {{"IX_ESTOQUE_ENTRADA_COD_PRODUTO", {"COD_PRODUTO"}}},
+        {{"IX_ESTOQUE_ENTRADA_COD_PRODUTO", {"COD_PRODUTO"}}, {"IX_ESTOQUE_ENTRADA_DATA", {"DATA"}}},
     });
 
     t.push_back(Table{
@@ -868,7 +868,7 @@ std::vector<Table> describe()
             {"CODBARRA", Text},
         },
         {"CODIGO"},
-        {{"IX_SAIDA_EST_COD_PRODUTO", {"COD_PRODUTO"}}},
+        {{"IX_SAIDA_EST_COD_PRODUTO", {"COD_PRODUTO"}}, {"IX_SAIDA_EST_DATA", {"DATA"}}},
     });
 
     t.push_back(Table{

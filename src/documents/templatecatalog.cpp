@@ -1,6 +1,7 @@
 #include "documents/templatecatalog.h"
 
 #include "data/schema.h"
+#include "documents/requisitiondocuments.h"
 
 #include <QFileInfo>
 
@@ -33,6 +34,17 @@ ProvidedData resultReport(const char *lines, const char *lab)
     return {{{QLatin1String(lines), columnsOf({"RESULT", "PACIENTE", "RESULTDIA", "TEXTO"})}, laboratory(lab)}, {}};
 }
 
+// Every column of the tables a data set's query joins, in the order of the
+// tables; a column of a later table that an earlier one has too comes again
+// with a suffix ("OBS_1"), as the joined query reads it.
+QStringList joinedColumnsOf(std::initializer_list<const char *> tables)
+{
+    QStringList all;
+    for (const char *table : tables)
+        all << columnsOf({table});
+    return suffixedColumns(all);
+}
+
 } // namespace
 
 ProvidedData providedData(const QString &templateFileName)
@@ -60,8 +72,26 @@ ProvidedData providedData(const QString &templateFileName)
         fields << QStringLiteral("VPRE1");
         return {{{QStringLiteral("protocolo"), fields}}, {QStringLiteral("vconv")}};
     }
+    if (base == QLatin1String("frprotocolo") || base == QLatin1String("frprotocolo2"))
+        return {{{QStringLiteral("protocolo"), joinedColumnsOf({"RESULTDIA", "PACIENTE"})}, laboratory("labo")},
+                {QStringLiteral("vexames"), QStringLiteral("vtotal"), QStringLiteral("vsaldo"), QStringLiteral("vdesconto")}};
+    if (base == QLatin1String("fretiquetas"))
+        return {{{QStringLiteral("Etiquetas"), columnsOf({"PACIENTE"})}, laboratory("labo")}, {}};
+    if (base == QLatin1String("frpromo"))
+        return {{{QStringLiteral("protocolo"), columnsOf({"PROMISSORIA"})}}, {}};
     if (base == QLatin1String("frlogs"))
         return {{{QStringLiteral("Logs"), columnsOf({"LOGS"})}}, {}};
+    // stock prints
+    if (base == QLatin1String("frestoque"))
+        return {{{QStringLiteral("Estoque"), columnsOf({"ESTOQUE"})}}, {}};
+    if (base == QLatin1String("frestmin"))
+        return {{{QStringLiteral("EstMin"), columnsOf({"ESTOQUE"})}}, {}};
+    if (base == QLatin1String("frestentrada"))
+        return {{{QStringLiteral("EstEntrada"), columnsOf({"ESTOQUE_ENTRADA"})}},
+                {QStringLiteral("idata"), QStringLiteral("fdata")}};
+    if (base == QLatin1String("frestsaida"))
+        return {{{QStringLiteral("EstSaida"), columnsOf({"SAIDA_EST"})}},
+                {QStringLiteral("idata"), QStringLiteral("fdata")}};
     return {};
 }
 

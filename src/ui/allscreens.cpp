@@ -7,6 +7,7 @@
 #include "ui/report/reportscreens.h"
 #include "ui/results/catalogscreens.h"
 #include "ui/shell/shellscreens.h"
+#include "ui/stock/stockscreens.h"
 
 namespace qv::ui {
 
@@ -18,6 +19,7 @@ void registerAllScreens()
     registerReportScreens(screens());
     registerCatalogScreens(screens());
     intake::registerIntakeScreens(screens());
+    registerStockScreens(screens());
 }
 
 } // namespace qv::ui

@@ -18,12 +18,13 @@ using qvtest::CatalogDb;
 namespace {
 
 // The price list's rows: code -> VPRE1 (null when unpriced).
-QVariantMap prices(const CatalogDb &lab, const PriceList &list)
+QVariantMap prices(const PriceList &list)
 {
-    QSqlQuery q = exec(lab.db(), list.query.sql, list.query.binds);
+    const int code = int(list.columns.indexOf("C_EXAME"));
+    const int price = int(list.columns.indexOf("VPRE1"));
     QVariantMap out;
-    while (q.next())
-        out.insert(q.value("C_EXAME").toString(), q.value("VPRE1"));
+    for (const QVariantList &row : list.rows)
+        out.insert(row.at(code).toString(), row.at(price));
     return out;
 }
 
@@ -42,38 +43,39 @@ QString refusalOf(const std::function<void()> &action)
 class PriceListTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The slot is looked up on the first exam by name; its units times the
-    // plan's unit value price every exam.
-    void slotOfTheFirstExamPricesAll_data()
+    // Every exam is priced by its own last slot holding the plan's table, as
+    // a requisition prices it; an exam without that table has no price.
+    void everyExamPricedByItsOwnSlot_data()
     {
         QTest::addColumn<QVariantMap>("first");  // columns of "AAA" (first by name)
         QTest::addColumn<QVariantMap>("second"); // columns of "BBB"
         QTest::addColumn<double>("unitValue");
-        QTest::addColumn<int>("slot");
         QTest::addColumn<QString>("firstPrice");
         QTest::addColumn<QString>("secondPrice");
 
         QTest::newRow("TAB3 T1, CH3 40, V_US 0.50")
-            << QVariantMap{{"TAB3", "T1"}, {"CH3", 40.0}} << QVariantMap{{"TAB3", "T1"}, {"CH3", 12.0}} << 0.5 << 3
+            << QVariantMap{{"TAB3", "T1"}, {"CH3", 40.0}} << QVariantMap{{"TAB3", "T1"}, {"CH3", 12.0}} << 0.5
             << "20.00" << "6.00";
         QTest::newRow("two matching slots: the later one")
             << QVariantMap{{"TAB2", "T1"}, {"CH2", 10.0}, {"TAB5", "T1"}, {"CH5", 30.0}}
-            << QVariantMap{{"TAB2", "T1"}, {"CH2", 1.0}, {"CH5", 2.0}} << 1.0 << 5 << "30.00" << "2.00";
-        QTest::newRow("another exam keeps the table elsewhere: the first exam's slot still applies")
+            << QVariantMap{{"TAB2", "T1"}, {"CH2", 1.0}, {"TAB6", "T1"}, {"CH6", 2.0}} << 1.0 << "30.00" << "2.00";
+        QTest::newRow("another exam keeps the table in another slot: its own slot prices it")
             << QVariantMap{{"TAB3", "T1"}, {"CH3", 40.0}}
-            << QVariantMap{{"TAB1", "T1"}, {"CH1", 99.0}, {"CH3", 8.0}} << 0.5 << 3 << "20.00" << "4.00";
+            << QVariantMap{{"TAB1", "T1"}, {"CH1", 99.0}, {"CH3", 8.0}} << 0.5 << "20.00" << "49.50";
+        QTest::newRow("an exam without the plan's table: no price")
+            << QVariantMap{{"TAB3", "T1"}, {"CH3", 40.0}} << QVariantMap{{"TAB3", "T2"}, {"CH3", 8.0}} << 0.5
+            << "20.00" << "";
         QTest::newRow("unit value with thousands")
-            << QVariantMap{{"TAB1", "T1"}, {"CH1", 2.0}} << QVariantMap{{"TAB1", "T1"}, {"CH1", 0.5}} << 1234.56 << 1
+            << QVariantMap{{"TAB1", "T1"}, {"CH1", 2.0}} << QVariantMap{{"TAB1", "T1"}, {"CH1", 0.5}} << 1234.56
             << "2469.12" << "617.28";
-        QTest::newRow("slot 15") << QVariantMap{{"TAB15", "T1"}, {"CH15", 3.0}} << QVariantMap{{"CH15", 4.0}} << 2.5
-                                 << 15 << "7.50" << "10.00";
+        QTest::newRow("slot 15") << QVariantMap{{"TAB15", "T1"}, {"CH15", 3.0}}
+                                 << QVariantMap{{"TAB15", "T1"}, {"CH15", 4.0}} << 2.5 << "7.50" << "10.00";
     }
-    void slotOfTheFirstExamPricesAll()
+    void everyExamPricedByItsOwnSlot()
     {
         QFETCH(QVariantMap, first);
         QFETCH(QVariantMap, second);
         QFETCH(double, unitValue);
-        QFETCH(int, slot);
         QFETCH(QString, firstPrice);
         QFETCH(QString, secondPrice);
 
@@ -82,11 +84,11 @@ private Q_SLOTS:
         lab.exam("A1", "AAA", first);
         lab.plan("001", "PLANO UM", "T1", unitValue);
         const PriceList list = PriceListService(lab.session()).build("001");
-        QCOMPARE(list.slot, slot);
         QCOMPARE(list.planName, QString("PLANO UM"));
-        const QVariantMap p = prices(lab, list);
-        QCOMPARE(QString::number(p.value("A1").toDouble(), 'f', 2), firstPrice);
-        QCOMPARE(QString::number(p.value("B1").toDouble(), 'f', 2), secondPrice);
+        const QVariantMap p = prices(list);
+        const auto shown = [](const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2); };
+        QCOMPARE(shown(p.value("A1")), firstPrice);
+        QCOMPARE(shown(p.value("B1")), secondPrice);
     }
 
     void listHasTheColumnsInNameOrder()
@@ -97,13 +99,11 @@ private Q_SLOTS:
         lab.exam("C", "CALCIO", {{"TAB1", "T1"}, {"CH1", 3.0}, {"CH15", 9.0}});
         lab.plan("001", "PLANO", "T1", 1.0);
         const PriceList list = PriceListService(lab.session()).build("001");
-        QSqlQuery q = exec(lab.db(), list.query.sql, list.query.binds);
-        const QSqlRecord rec = q.record();
         for (const char *col : {"C_EXAME", "NOME", "C_SECAO", "PRAZO", "TAB1", "TAB15", "COD", "COD4", "CH1", "CH15", "VPRE1"})
-            QVERIFY2(rec.indexOf(col) >= 0, col);
+            QVERIFY2(list.columns.contains(col), col);
         QStringList names;
-        while (q.next())
-            names << q.value("NOME").toString();
+        for (const QVariantList &row : list.rows)
+            names << row.at(int(list.columns.indexOf("NOME"))).toString();
         QCOMPARE(names, QStringList({"CALCIO", "HEMOGRAMA", "ZINCO"}));
     }
 
@@ -112,10 +112,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("planTable");
         QTest::addColumn<bool>("withExams");
         QTest::addColumn<QString>("message");
-        QTest::newRow("table in no slot of the first exam")
-            << "T9" << true
-            << "A tabela de preços \"T9\" do convênio PLANO não está em nenhuma tabela do exame AAA; não é possível "
-               "montar a lista de preços.";
+        QTest::newRow("table kept by no exam")
+            << "T8" << true
+            << "Nenhum exame tem preço na tabela \"T8\" do convênio PLANO; não é possível montar a lista de preços.";
         QTest::newRow("plan without a table") << "" << true << "O convênio PLANO não tem tabela de preços.";
         QTest::newRow("no exam") << "T1" << false << "Não há exames cadastrados para imprimir a lista.";
     }

@@ -74,12 +74,15 @@ private Q_SLOTS:
         CatalogDb lab;
         lab.exam("HEM", "HEMOGRAMA", {{"TAB3", "T1"}, {"CH3", 40.0}, {"PRAZO", 2}, {"COD", "40304361"}, {"C_SECAO", "HEM"}});
         lab.exam("GLI", "GLICOSE", {{"TAB3", "T1"}, {"CH3", 7.0}, {"PRAZO", 1}});
-        lab.exam("URE", "UREIA", {{"TAB1", "T1"}, {"CH1", 99.0}, {"CH3", 2470.0}});
+        lab.exam("URE", "UREIA", {{"TAB1", "T1"}, {"CH1", 2470.0}, {"CH3", 99.0}}); // its own slot prices it
         lab.plan("001", "PLANO D'OURO", "T1", 0.5);
         const data::catalog::PriceList list = data::catalog::PriceListService(lab.session()).build("001");
 
         report::ReportEngine engine = engineFor("frListaExames.fr3");
-        engine.setDataSet("protocolo", documents::queryDataSet(lab.db(), list.query.sql, list.query.binds));
+        auto rows = std::make_shared<report::MemoryDataSet>(list.columns);
+        for (const QVariantList &row : list.rows)
+            rows->addRow(row);
+        engine.setDataSet("protocolo", rows);
         engine.setVariableExpression("vconv", report::ReportEngine::quoted(list.planName));
         const QString text = pdfText(engine.layout());
         for (const char *expected : {"Relação de Exames e Preços", "Convênio: PLANO D'OURO", "HEMOGRAMA HEM 40304361",

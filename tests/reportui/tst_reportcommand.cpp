@@ -75,6 +75,31 @@ private Q_SLOTS:
             << QStringList{"FIBRINOGÊNIO", "PET SAÚDE", "1.234,50"};
         QTest::newRow("frLogs.fr3") << data("Logs", "frlogs-logs.json")
                                     << QStringList{"Lançou os resultados do exame HEMOGRAMA", "06/03/2024", "09:40:12"};
+        const QStringList protocol = data("protocolo", "frprotocolo-protocolo.json") + data("labo", "protocolo-labo.json")
+                                     + QStringList{"--var", "vexames= || GLICOSE || HEMOGRAMA |", "--var", "vtotal=   90,00",
+                                                   "--var", "vsaldo=   30,00", "--var", "vdesconto=   10,00"};
+        const QStringList protocolTexts{"Código Paciente: DM000001", "Nome / Espécie / Raça: REX - CANINA - SRD",
+                                        "|| GLICOSE || HEMOGRAMA |", "Total R$: 90,00", "Pendência(s): SIM",
+                                        "Obs.: Jejum de 12 horas"};
+        QTest::newRow("fretiquetas.fr3") << data("Etiquetas", "fretiquetas-etiquetas.json") + data("labo", "protocolo-labo.json")
+                                         << QStringList{"01-0000000001", "REX", "05/03/2024 - 09:15"};
+        QTest::newRow("frpromo.fr3") << data("protocolo", "frpromo-protocolo.json")
+                                     << QStringList{"Nº 7", "R$ 1.234,56", "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS",
+                                                    "pagável em Campinas - SP", "EMITENTE: MARIA DA SILVA"};
+        QTest::newRow("frprotocolo.fr3") << protocol << protocolTexts;
+        QTest::newRow("frprotocolo2.fr3") << protocol << protocolTexts;
+        QTest::newRow("frEstoque.fr3") << data("Estoque", "frestoque-estoque.json")
+                                       << QStringList{"LUVAS DE PROCEDIMENTO M", "1.250", "32,50", "Produtos: 2"};
+        QTest::newRow("frEstMin.fr3") << data("EstMin", "frestoque-estoque.json")
+                                      << QStringList{"TUBO EDTA 4ML", "ESTOQUE MÍNIMO", "47"};
+        QTest::newRow("frEstEntrada.fr3")
+            << data("EstEntrada", "frestentrada-estentrada.json")
+                   + QStringList{"--var", "idata=01/03/2024", "--var", "fdata=31/03/2024"}
+            << QStringList{"Período: 01/03/2024 a 31/03/2024", "DISTRIBUIDORA SUL", "31/01/2025", "0,89"};
+        QTest::newRow("frEstSaida.fr3")
+            << data("EstSaida", "frestsaida-estsaida.json")
+                   + QStringList{"--var", "idata=01/03/2024", "--var", "fdata=31/03/2024"}
+            << QStringList{"SAÍDA DO ESTOQUE", "L2403", "120", "BANCADA"};
     }
 
     void everyShippedTemplate()
@@ -94,7 +119,9 @@ private Q_SLOTS:
     void everyTemplateInTheFolderHasACase()
     {
         const QStringList shipped = QDir(kReports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
-        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3"}));
+        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frEstEntrada.fr3", "frEstMin.fr3", "frEstSaida.fr3",
+                                       "frEstoque.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3",
+                                       "fretiquetas.fr3", "frpromo.fr3", "frprotocolo.fr3", "frprotocolo2.fr3"}));
     }
 
     void badArguments_data()

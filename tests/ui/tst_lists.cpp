@@ -22,8 +22,10 @@ namespace {
 
 constexpr int kRows = 2 * data::ListModel::kPageSize + 57;
 
-// Veterinarians "V0000".."V0456" with names in another order, a council
-// state left empty on every fifth row and repeated on the others (ties).
+// Veterinarians "V0000".."V0456" with names in another order, some of them
+// shared by many rows across pages ("NOME 0100", and "NOME 0100 JR", which
+// sorts right after it), a council state left empty on every fifth row and
+// repeated on the others (ties).
 void fill(const QSqlDatabase &db)
 {
     data::Transaction tr(db);
@@ -31,7 +33,10 @@ void fill(const QSqlDatabase &db)
     q.prepare("insert into medico (c_medi, nome, conselho_uf) values (:vc, :vn, :vu)");
     for (int i = 0; i < kRows; ++i) {
         q.bindValue(":vc", QString("V%1").arg(i, 4, 10, QChar('0')));
-        q.bindValue(":vn", QString("NOME %1").arg((i * 7919) % kRows, 4, 10, QChar('0')));
+        const QString name = i % 11 == 3 ? QString("NOME 0100")
+                           : i % 13 == 4 ? QString("NOME 0100 JR")
+                                         : QString("NOME %1").arg((i * 7919) % kRows, 4, 10, QChar('0'));
+        q.bindValue(":vn", name);
         q.bindValue(":vu", i % 5 == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString("U%1").arg(i % 3)));
         QVERIFY(q.exec());
     }
@@ -102,6 +107,7 @@ private Q_SLOTS:
         QTest::newRow("name up") << "NOME" << true;
         QTest::newRow("name down") << "NOME" << false;
         QTest::newRow("state down") << "CONSELHO_UF" << false;
+        QTest::newRow("state up") << "CONSELHO_UF" << true;
     }
     void searchMovesAndReadsBothWays()
     {
@@ -171,13 +177,13 @@ private Q_SLOTS:
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
         QCOMPARE(list.rowCount(), 2 * data::ListModel::kPageSize);
 
-        QVERIFY(list.searchPrefix("NOME 0450"));
-        QCOMPARE(list.value(grid->currentIndex().row(), "NOME").toString(), QString("NOME 0450"));
+        QVERIFY(list.searchPrefix("NOME 0452"));
+        QCOMPARE(list.value(grid->currentIndex().row(), "NOME").toString(), QString("NOME 0452"));
         QVERIFY(grid->currentIndex().row() > 0); // rows above it are there
         const int rows = list.rowCount();
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->minimum());
         QVERIFY(list.rowCount() > rows);
-        QCOMPARE(list.value(grid->currentIndex().row(), "NOME").toString(), QString("NOME 0450"));
+        QCOMPARE(list.value(grid->currentIndex().row(), "NOME").toString(), QString("NOME 0452"));
     }
 
 private:

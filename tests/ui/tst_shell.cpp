@@ -17,6 +17,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/recordtoolbar.h"
 #include "ui/common/scaling.h"
+#include "ui/common/translation.h"
 #include "ui/common/screens.h"
 #include "ui/shell/menuentries.h"
 #include "ui/shell/shellscreens.h"
@@ -27,6 +28,8 @@
 #include "ui/shell/tfrmsenhas.h"
 
 #include <QApplication>
+#include <QFileIconProvider>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,6 +95,20 @@ private Q_SLOTS:
         a.answer("OK");
         ui::warn(nullptr, "cuidado");
         QCOMPARE(a.title, QString("Atenção"));
+    }
+
+    // Qt's own dialogs (files, printing) speak Portuguese, including the
+    // texts Qt's translation lacks.
+    void qtDialogTextsArePortuguese()
+    {
+        const QLocale before;
+        ui::TTraducao::ChangeValues();
+        QTemporaryDir dir;
+        QFileIconProvider icons;
+        QCOMPARE(icons.type(QFileInfo(dir.path())), QString("Pasta"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Create New Folder"), QString("Criar nova pasta"));
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QString("Imprimir"));
+        QLocale::setDefault(before);
     }
 
     void scalingRule_data()

@@ -12,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    qv::ui::TTraducao::useApplicationDates();
     QApplication app(argc, argv);
     qv::ui::TTraducao::ChangeValues();
     QApplication::setApplicationName(QStringLiteral("quorvane"));

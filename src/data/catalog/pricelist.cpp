@@ -3,6 +3,8 @@
 #include "core/pricing.h"
 #include "data/sql.h"
 
+#include <QSqlRecord>
+
 namespace qv::data::catalog {
 
 namespace {
@@ -49,32 +51,42 @@ PriceList PriceListService::build(const QString &planCode) const
     if (!plan.next())
         throw Refusal(QStringLiteral("Convênio não encontrado: %1").arg(planCode));
     const QString planName = plan.value(0).toString();
-    const QString planTable = plan.value(1).toString();
-    const QVariant unitValue = plan.value(2);
-    if (planTable.isEmpty())
+    const core::PlanPricing pricing{plan.value(1).toString(), plan.value(2).toDouble()};
+    if (pricing.table.isEmpty())
         throw Refusal(QStringLiteral("O convênio %1 não tem tabela de preços.").arg(planName));
 
-    QSqlQuery first = exec(db, QStringLiteral("select first 1 nome, ") + numbered(QStringLiteral("tab"), 1, core::kPriceSlots)
-                                   + QStringLiteral(" from exame order by nome"));
-    if (!first.next())
-        throw Refusal(QStringLiteral("Não há exames cadastrados para imprimir a lista."));
-    core::PriceSlots prices;
-    for (int n = 1; n <= core::kPriceSlots; ++n)
-        prices[size_t(n - 1)].table = first.value(n).toString();
-    const std::optional<int> slot = core::matchingSlot(prices, planTable);
-    if (!slot)
-        throw Refusal(QStringLiteral("A tabela de preços \"%1\" do convênio %2 não está em nenhuma tabela do exame %3; "
-                                     "não é possível montar a lista de preços.")
-                          .arg(planTable, planName, first.value(0).toString()));
-
-    // Only the slot's column name, chosen from CH1 ... CH15, is pasted; the
-    // plan's unit value travels as a parameter.
+    QSqlQuery q = exec(db, QStringLiteral("select ") + listColumns() + QStringLiteral(" from exame order by nome"));
     PriceList list;
     list.planName = planName;
-    list.slot = *slot;
-    list.query.sql = QStringLiteral("select ") + listColumns() + QStringLiteral(", (ch") + QString::number(*slot)
-        + QStringLiteral(" * cast(:vvus as double precision)) as vpre1 from exame order by nome");
-    list.query.binds = {{":vvus", unitValue}};
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        list.columns << rec.fieldName(i).toUpper();
+    list.columns << QStringLiteral("VPRE1");
+    const int tab1 = int(list.columns.indexOf(QStringLiteral("TAB1")));
+    const int ch1 = int(list.columns.indexOf(QStringLiteral("CH1")));
+    bool anyPriced = false;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(list.columns.size());
+        for (int i = 0; i < rec.count(); ++i)
+            row << q.value(i);
+        core::PriceSlots examSlots;
+        for (int n = 0; n < core::kPriceSlots; ++n) {
+            examSlots[size_t(n)].table = q.value(tab1 + n).toString();
+            if (!q.value(ch1 + n).isNull())
+                examSlots[size_t(n)].units = q.value(ch1 + n).toDouble();
+        }
+        const std::optional<core::ExamPrice> price = core::priceExam(examSlots, pricing);
+        row << (price ? QVariant(price->value) : QVariant(QMetaType(QMetaType::Double)));
+        anyPriced = anyPriced || price.has_value();
+        list.rows.push_back(std::move(row));
+    }
+    if (list.rows.empty())
+        throw Refusal(QStringLiteral("Não há exames cadastrados para imprimir a lista."));
+    if (!anyPriced)
+        throw Refusal(QStringLiteral("Nenhum exame tem preço na tabela \"%1\" do convênio %2; não é possível montar "
+                                     "a lista de preços.")
+                          .arg(pricing.table, planName));
     return list;
 }
 

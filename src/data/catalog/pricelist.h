@@ -1,9 +1,9 @@
 #pragma once
 // The price list of one insurance plan: every exam by name with its price in
-// the plan. The slot that holds the plan's price table is looked up on the
-// first exam by name (the last matching slot when several do) and that slot's
-// units, times the plan's unit value, price every exam. Requires the right
-// "EXAMES".
+// the plan, each exam priced by the same rule as a requisition prices it
+// (core::priceExam: the exam's last slot holding the plan's table, its units
+// times the plan's unit value), so the printed list and the requisition
+// never disagree. Requires the right "EXAMES".
 #include "data/catalog/layouts.h"
 #include "data/session.h"
 
@@ -15,9 +15,9 @@ struct PlanChoice {
 };
 
 struct PriceList {
-    QString planName; // the report's "vconv"
-    int slot = 0;     // 1 ... 15: the slot found on the first exam
-    Query query;      // the exams with their price VPRE1
+    QString planName;               // the report's "vconv"
+    QStringList columns;            // C_EXAME, NOME, C_SECAO, PRAZO, TAB1..15, COD, COD1..4, CH1..15, VPRE1
+    std::vector<QVariantList> rows; // one per exam by name; VPRE1 null when the plan does not price it
 };
 
 class PriceListService {
@@ -27,9 +27,9 @@ public:
 
     // The plans offered for printing ("Select * from convenio order by nome").
     std::vector<PlanChoice> plans() const;
-    // The query of the plan's price list. Refused with a clear message when
-    // the plan does not exist, when there is no exam, or when the plan's
-    // price table is in no slot of the first exam.
+    // The plan's price list. Refused with a clear message when the plan
+    // does not exist or has no price table, when there is no exam, or when
+    // no exam keeps the plan's table.
     PriceList build(const QString &planCode) const;
 
 private:

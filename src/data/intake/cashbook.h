@@ -16,9 +16,9 @@ inline const QString Dinheiro = QStringLiteral("DI");
 inline const QString Cheque = QStringLiteral("CH");
 inline const QString ChequePre = QStringLiteral("PR");
 inline const QString Cartao = QStringLiteral("CA");
-inline const QString CartaoVista = QStringLiteral("CV");
 inline const QString Nota = QStringLiteral("NP");
 inline const QString Pendente = QStringLiteral("PD");
+inline const QString Convenio = QStringLiteral("CV");
 } // namespace paymentForm
 
 // One cash-book row.

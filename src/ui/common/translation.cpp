@@ -1,6 +1,7 @@
 #include "ui/common/translation.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -31,6 +32,41 @@ QString TTraducao::text(StandardText which)
     return {};
 }
 
+namespace {
+
+// Texts of Qt's file dialogs that its Portuguese translation lacks.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const QHash<QByteArray, QString> texts{
+            {"Folder", QStringLiteral("Pasta")},    {"File", QStringLiteral("Arquivo")},
+            {"%1 File", QStringLiteral("Arquivo %1")}, {"Drive", QStringLiteral("Unidade")},
+            {"Shortcut", QStringLiteral("Atalho")}, {"Alias", QStringLiteral("Atalho")},
+        };
+        return texts.value(QByteArray(sourceText));
+    }
+};
+
+} // namespace
+
+void TTraducao::useApplicationDates()
+{
+    // LC_ALL would override LC_TIME: hand its value to the other categories.
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty()) {
+        for (const char *category : {"LC_CTYPE", "LC_NUMERIC", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES"})
+            if (qEnvironmentVariableIsEmpty(category))
+                qputenv(category, all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "pt_BR.UTF-8");
+}
+
 void TTraducao::ChangeValues()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -40,6 +76,7 @@ void TTraducao::ChangeValues()
         QCoreApplication::installTranslator(qt);
     else
         delete qt;
+    QCoreApplication::installTranslator(new MissingQtTexts(QCoreApplication::instance()));
 }
 
 } // namespace qv::ui

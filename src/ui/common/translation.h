@@ -14,6 +14,10 @@ enum class StandardText {
 
 class TTraducao {
 public:
+    // Before the application object exists: dates that Qt's own dialogs
+    // take from the environment (the file dialog's "Data de modificação")
+    // follow the application's language, whatever the session's locale.
+    static void useApplicationDates();
     static void ChangeValues();
     static QString text(StandardText which);
 };

@@ -172,7 +172,9 @@ void TFrmExamesVisual::printPriceList()
     std::shared_ptr<report::MemoryDataSet> rows;
     if (!guarded(this, [&] {
             list = m_priceList.build(m_planChoices[size_t(at)].code);
-            rows = documents::queryDataSet(m_context.db(), list.query.sql, list.query.binds);
+            rows = std::make_shared<report::MemoryDataSet>(list.columns);
+            for (QVariantList &row : list.rows)
+                rows->addRow(std::move(row));
         }))
         return;
     previewReport(
