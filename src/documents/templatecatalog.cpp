@@ -92,6 +92,9 @@ ProvidedData providedData(const QString &templateFileName)
     if (base == QLatin1String("frestsaida"))
         return {{{QStringLiteral("EstSaida"), columnsOf({"SAIDA_EST"})}},
                 {QStringLiteral("idata"), QStringLiteral("fdata")}};
+    // collection schedule print
+    if (base == QLatin1String("fragenda"))
+        return {{{QStringLiteral("Estatdia"), columnsOf({"AGENDA"})}}, {QStringLiteral("idata"), QStringLiteral("fdata")}};
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "ui/common/screens.h"
 #include "ui/intake/intakescreens.h"
 #include "ui/registries/registryscreens.h"
+#include "ui/registries/schedulescreens.h"
 #include "ui/report/reportscreens.h"
 #include "ui/results/catalogscreens.h"
 #include "ui/shell/shellscreens.h"
@@ -20,6 +21,7 @@ void registerAllScreens()
     registerCatalogScreens(screens());
     intake::registerIntakeScreens(screens());
     registerStockScreens(screens());
+    registerScheduleScreens(screens());
 }
 
 } // namespace qv::ui

@@ -10,6 +10,7 @@
 // form opens and the post's sequence number (posto.CO_PACIENT) when the post
 // is left; each is committed at once, so an abandoned registration leaves its
 // numbers unused, and two workstations never get the same one.
+#include "data/intake/requisitionentry.h"
 #include "data/listmodel.h"
 #include "data/session.h"
 #include "data/sql.h"
@@ -64,11 +65,8 @@ struct Registration {
     QString pago; // read only: the browser's "PAGO"
 };
 
-// A line of the requisition's exams, as the repeat panel shows it.
-struct RequisitionExam {
-    QString cExame;
-    QString descricao;
-};
+// A line of the requisition's exams (the repeat panel shows its code and
+// description): RequisitionExam of data/intake/requisitionentry.h.
 
 // A clinic of the "Clínica" list.
 struct Clinic {
@@ -150,6 +148,11 @@ private:
     bool m_hasEarlier = false;
     QHash<int, QVariant> m_titles;
 };
+
+// The patient's latest requisition (latest entry date, then time, then
+// code), or nothing when the patient has none. Checks no right: the
+// collection schedule, open to every user, copies an animal from it.
+std::optional<Registration> latestRegistration(const QSqlDatabase &db, const QString &paciente);
 
 class RegistrationService {
 public:
