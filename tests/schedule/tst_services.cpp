@@ -8,6 +8,7 @@
 #include "core/requisitionrules.h"
 #include "documents/delivery.h"
 #include "documents/sqldataset.h"
+#include "documents/templatecatalog.h"
 #include "report/render.h"
 
 #include <QProcess>
@@ -285,6 +286,13 @@ private Q_SLOTS:
         QVERIFY(text.contains("ANA"));
         QVERIFY(text.contains("Página: 2"));
         QVERIFY(!text.contains("FORA"));
+
+        // what the designer lists for the template
+        const documents::ProvidedData given = documents::providedData("FRAGENDA.FR3");
+        QCOMPARE(int(given.dataSets.size()), 1);
+        QCOMPARE(given.dataSets[0].name, QString("Estatdia"));
+        QVERIFY(given.dataSets[0].fields.contains("NO_USUARIO"));
+        QCOMPARE(given.variables, (QStringList{"idata", "fdata"}));
 
         for (const auto &[from, to] : {std::pair{std::optional<QDate>(), std::optional<QDate>(d1)},
                                        std::pair{std::optional<QDate>(d1), std::optional<QDate>()}}) {

@@ -125,6 +125,7 @@ TFrmAgenda::TFrmAgenda(AppContext &context, Mode mode, bool withPicker, const QV
     } else {
         m_boxes.value("NOME")->setFocus();
     }
+    resize(720, 540);
     keepOnScreen(this);
 }
 
@@ -221,7 +222,6 @@ QWidget *TFrmAgenda::buildForm()
     f->addRow(QStringLiteral("E-mail"), mail);
     f->addRow(QStringLiteral("Responsável"), m_boxes.value("RESPONSAVEL"));
     f->addRow(QStringLiteral("Exames"), m_boxes.value("EXAMES"));
-    form->setMinimumWidth(640);
 
     m_save = actionButton(page, QStringLiteral("Gravar os dados"));
     m_cancel = actionButton(page, QStringLiteral("Cancelar a requisição"));
@@ -344,7 +344,8 @@ void TFrmAgenda::pick()
         display(m_service.fromPatient(paciente));
         m_dirty = true;
         m_pages->setCurrentIndex(0);
-        m_data->setFocus();
+        // after the Enter that picked has gone its way
+        QTimer::singleShot(0, m_data, qOverload<>(&QWidget::setFocus));
     });
 }
 
