@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +40,13 @@ void typeInto(QLineEdit *box, const QString &text)
     box->clear();
     box->setCursorPosition(0);
     QTest::keyClicks(box, text);
+}
+
+// The person leaves the box with Tab.
+void leave(QWidget *box)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
 }
 
 QString typedDay(const QDate &d)
@@ -128,8 +136,9 @@ private Q_SLOTS:
         QVERIFY(sink.messages.isEmpty());
     }
 
-    // "No": an empty appointment typed by hand; a past date is refused and
-    // "Sair" saves what was typed.
+    // "No": an empty appointment typed by hand; leaving "Sexo" or "Data
+    // nasc." without a value warns; a past date is refused and "Sair" saves
+    // what was typed.
     void typedByHandAndLeftWithSair()
     {
         ScheduleLab lab;
@@ -140,7 +149,17 @@ private Q_SLOTS:
             [&](TFrmAgenda *f) {
                 QVERIFY(!f->pickerShown());
                 typeInto(f->box("NOME"), "bolt");
+                // leaving "Sexo" or "Data nasc." empty, or the birth date impossible
+                leave(f->box("SEXO"));
+                leave(f->birthBox());
+                typeInto(f->birthBox(), "31022020");
+                leave(f->birthBox());
+                QCOMPARE(f->box("IDADE")->text(), QString());
+                typeInto(f->birthBox(), typedDay(QDate::currentDate().addDays(-3)));
+                leave(f->birthBox());
+                QCOMPARE(f->box("IDADE")->text(), QString("3 D"));
                 typeInto(f->box("SEXO"), "m");
+                leave(f->box("SEXO"));
                 f->speciesBox()->setCurrentText("CANINA");
                 Q_EMIT f->speciesBox()->textActivated("CANINA");
                 QCOMPARE(f->breedBox()->count(), 3); // none, POODLE, SRD
@@ -152,8 +171,9 @@ private Q_SLOTS:
                 QVERIFY(!f->isVisible());
             },
             [&] { list.newButton()->click(); });
-        QCOMPARE(sink.messages, QStringList{data::schedule::kPastDate});
-        QCOMPARE(lab.value("select nome || sexo || especie from agenda").toString(), QString("BOLTMCANINA"));
+        QCOMPARE(sink.messages, (QStringList{"Preenchimento do sexo é obrigatório!", data::schedule::kBadBirth,
+                                             data::schedule::kBadBirth, data::schedule::kPastDate}));
+        QCOMPARE(lab.value("select nome || sexo || especie || idade from agenda").toString(), QString("BOLTMCANINA3 D"));
         QCOMPARE(list.list()->rowCount(), 1);
     }
 
