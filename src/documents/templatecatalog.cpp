@@ -111,6 +111,9 @@ ProvidedData providedData(const QString &templateFileName)
     // the budget print: its header joined with each line, and the laboratory
     if (base == QLatin1String("frorcam"))
         return {{{QStringLiteral("frxOrcam"), columnsOf({"PACORCAM", "ORCAM"})}, laboratory("frxLab")}, {}};
+    // collection schedule print
+    if (base == QLatin1String("fragenda"))
+        return {{{QStringLiteral("Estatdia"), columnsOf({"AGENDA"})}}, {QStringLiteral("idata"), QStringLiteral("fdata")}};
     return {};
 }
 

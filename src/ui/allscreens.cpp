@@ -6,6 +6,7 @@
 #include "ui/intake/intakescreens.h"
 #include "ui/intake/moneyscreens.h"
 #include "ui/registries/registryscreens.h"
+#include "ui/registries/schedulescreens.h"
 #include "ui/report/reportscreens.h"
 #include "ui/results/catalogscreens.h"
 #include "ui/shell/shellscreens.h"
@@ -24,6 +25,7 @@ void registerAllScreens()
     registerBudgetScreens(screens());
     intake::registerIntakeScreens(screens());
     intake::registerMoneyScreens(screens());
+    registerScheduleScreens(screens());
 }
 
 } // namespace qv::ui

@@ -114,6 +114,11 @@ private Q_SLOTS:
             << data("EstEntrada", "frestentrada-estentrada.json")
                    + QStringList{"--var", "idata=01/03/2024", "--var", "fdata=31/03/2024"}
             << QStringList{"Período: 01/03/2024 a 31/03/2024", "DISTRIBUIDORA SUL", "31/01/2025", "0,89"};
+        QTest::newRow("frAgenda.fr3")
+            << data("Estatdia", "fragenda-estatdia.json")
+                   + QStringList{"--var", "idata=05/03/2024", "--var", "fdata=06/03/2024"}
+            << QStringList{"AGENDA DE MARCAÇÃO", "Período: 05/03/2024 - 06/03/2024", "Data: 05/03/2024",
+                           "REX - CANINA - SRD", "Total do dia: 2", "MIMI - FELINA - SIAMES"};
         QTest::newRow("frEstSaida.fr3")
             << data("EstSaida", "frestsaida-estsaida.json")
                    + QStringList{"--var", "idata=01/03/2024", "--var", "fdata=31/03/2024"}
@@ -137,10 +142,10 @@ private Q_SLOTS:
     void everyTemplateInTheFolderHasACase()
     {
         const QStringList shipped = QDir(kReports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
-        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frCaixa.fr3", "frCaixa_res.fr3", "frEstEntrada.fr3",
-                                       "frEstMin.fr3", "frEstSaida.fr3", "frEstoque.fr3", "frExames.fr3",
-                                       "frListaExames.fr3", "frLogs.fr3", "frOrcam.fr3", "fretiquetas.fr3",
-                                       "frpromo.fr3", "frprotocolo.fr3", "frprotocolo2.fr3"}));
+        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frAgenda.fr3", "frCaixa.fr3", "frCaixa_res.fr3",
+                                       "frEstEntrada.fr3", "frEstMin.fr3", "frEstSaida.fr3", "frEstoque.fr3",
+                                       "frExames.fr3", "frListaExames.fr3", "frLogs.fr3", "frOrcam.fr3",
+                                       "fretiquetas.fr3", "frpromo.fr3", "frprotocolo.fr3", "frprotocolo2.fr3"}));
     }
 
     void badArguments_data()

@@ -214,8 +214,12 @@ std::vector<RequisitionExam> RegistrationService::exams(const QString &codigoInt
                        QStringLiteral("select c_exame, descricao from resultdia where codigo_int = :vcod order by controle"),
                        {{":vcod", codigoInt}});
     std::vector<RequisitionExam> out;
-    while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toString()});
+    while (q.next()) {
+        RequisitionExam e;
+        e.cExame = q.value(0).toString();
+        e.descricao = q.value(1).toString();
+        out.push_back(std::move(e));
+    }
     return out;
 }
 
@@ -233,11 +237,16 @@ QString RegistrationService::examSummary(const QString &codigoInt) const
 
 // The patient's latest requisition: the latest entry date, then the latest
 // time of that day, then the highest code.
-std::optional<Registration> RegistrationService::latestOf(const QString &paciente) const
+std::optional<Registration> latestRegistration(const QSqlDatabase &db, const QString &paciente)
 {
-    return readOne(m_session.db(), QStringLiteral("paciente = :vcod"),
+    return readOne(db, QStringLiteral("paciente = :vcod"),
                    QStringLiteral(" order by d_cadastro desc nulls last, horario desc nulls last, codigo_int desc"),
                    {{":vcod", paciente}});
+}
+
+std::optional<Registration> RegistrationService::latestOf(const QString &paciente) const
+{
+    return latestRegistration(m_session.db(), paciente);
 }
 
 Registration RegistrationService::startNewClient() const

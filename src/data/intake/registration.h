@@ -147,6 +147,11 @@ private:
     QHash<int, QVariant> m_titles;
 };
 
+// The patient's latest requisition (latest entry date, then time, then
+// code), or nothing when the patient has none. Checks no right: the
+// collection schedule, open to every user, copies an animal from it.
+std::optional<Registration> latestRegistration(const QSqlDatabase &db, const QString &paciente);
+
 class RegistrationService {
 public:
     explicit RegistrationService(const Session &session);
