@@ -28,6 +28,7 @@ LoadSummary writeDemo(const QSqlDatabase &db, const DemoOptions &options)
     plan.seed = options.seed;
     plan.commitEvery = static_cast<int>(std::max<qint64>(1, options.requisitions)); // all or nothing
     plan.writeLogs = true;
+    plan.throughServices = true;
     return writeRequisitions(db, plan);
 }
 

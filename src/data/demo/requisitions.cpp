@@ -6,6 +6,9 @@
 #include "data/demo/catalogdata.h"
 #include "data/demo/people.h"
 #include "data/demo/resultvalues.h"
+#include "data/intake/payment.h"
+#include "data/intake/registration.h"
+#include "data/intake/requisitionentry.h"
 #include "data/requisitionwriter.h"
 #include "data/sql.h"
 
@@ -163,6 +166,8 @@ public:
     LoadSummary run()
     {
         m_reg = readRegistries(m_db);
+        if (m_plan.throughServices)
+            return runThroughServices();
         std::optional<Transaction> tx;
         tx.emplace(m_db);
         int lastPercent = -1;
@@ -425,6 +430,190 @@ private:
         }
     }
 
+    // ---- through the services -------------------------------------------
+
+    LoadSummary runThroughServices()
+    {
+        m_session.emplace(m_db, m_reg.intakeUser);
+        m_session->refreshRights();
+        int lastPercent = -1;
+        for (qint64 i = 0; i < m_plan.count; ++i) {
+            serveOne(dayOf(i));
+            const int percent = static_cast<int>((i + 1) * 100 / m_plan.count);
+            if (m_plan.progress && percent != lastPercent)
+                m_plan.progress(percent);
+            lastPercent = percent;
+        }
+        return m_summary;
+    }
+
+    // One visit as the receptionist makes it: the registration form (a
+    // returning animal's details come from its last visit), the exams added
+    // one by one, the observations, the payment and a later settlement; then
+    // the bench's results and the release, typed in directly.
+    void serveOne(const QDate &day)
+    {
+        if (m_plan.writeLogs && !m_loggedDays.contains(day)) {
+            m_loggedDays.insert(day);
+            for (const QString &user : {m_reg.intakeUser, m_reg.benchUser})
+                appendLog(m_db, LogEntry{Activity::Login, user, {}, {}, {}},
+                          QDateTime(day, QTime(7, 0).addSecs(m_rng.bounded(1800))));
+        }
+        const NewRequisition n = registration(day);
+        RegistrationService registration(*m_session);
+        Registration r = n.paciente.isEmpty() ? registration.startNewClient()
+                                              : registration.startReturningClient(n.paciente);
+        using Field = std::pair<QString Registration::*, QString NewRequisition::*>;
+        // The animal and its owner (a returning animal has them already),
+        // then the visit's own boxes.
+        static const std::vector<Field> animal{
+            {&Registration::nome, &NewRequisition::nome},         {&Registration::especie, &NewRequisition::especie},
+            {&Registration::raca, &NewRequisition::raca},         {&Registration::sexo, &NewRequisition::sexo},
+            {&Registration::responsavel, &NewRequisition::responsavel}, {&Registration::idt, &NewRequisition::idt},
+            {&Registration::endereco, &NewRequisition::endereco}, {&Registration::bairro, &NewRequisition::bairro},
+            {&Registration::cidade, &NewRequisition::cidade},     {&Registration::uf, &NewRequisition::uf},
+            {&Registration::cep, &NewRequisition::cep},           {&Registration::fone, &NewRequisition::fone},
+            {&Registration::fone1, &NewRequisition::fone1},       {&Registration::email, &NewRequisition::email},
+        };
+        static const std::vector<Field> visit{
+            {&Registration::lab, &NewRequisition::lab},           {&Registration::cConv, &NewRequisition::cConv},
+            {&Registration::crm, &NewRequisition::crm},           {&Registration::noMedico, &NewRequisition::noMedico},
+            {&Registration::empresa, &NewRequisition::empresa},   {&Registration::empresaCod, &NewRequisition::empresaCod},
+            {&Registration::prioridade, &NewRequisition::prioridade},
+            {&Registration::medicamentos, &NewRequisition::medicamentos},
+        };
+        if (n.paciente.isEmpty()) {
+            for (const auto &[to, from] : animal)
+                r.*to = n.*from;
+            r.dataNasc = n.dataNasc;
+        }
+        for (const auto &[to, from] : visit)
+            r.*to = n.*from;
+        r.dCadastro = day;
+        r.horario = n.entered.time().toString(QStringLiteral("hh:mm"));
+        registration.number(r);
+        registration.save(r, SaveMode{});
+        if (n.paciente.isEmpty()) {
+            KnownAnimal k;
+            k.paciente = r.paciente;
+            k.senha = r.senha;
+            m_known.push_back(std::move(k));
+            if (m_known.size() > 20000)
+                m_known.pop_front();
+        }
+
+        RequisitionEntry entry(*m_session, r.codigoInt);
+        for (const QString &code : n.exams)
+            entry.addExam(code);
+        if (!n.obs.isEmpty())
+            entry.saveObservations(n.obs);
+        const Requisition added = entry.requisition();
+        r.dEntrega = day.addDays(added.entrega);
+        registration.save(r, SaveMode{false, false});
+
+        const qint64 ageDays = day.daysTo(m_plan.last);
+        Stage stage = stageFor(ageDays, m_rng);
+        const bool paid = stage != Stage::Open && core::toCents(added.preco) > 0 && payFor(r, added, ageDays);
+        if (stage != Stage::Open && core::toCents(added.preco) == 0 && stage > Stage::Entered)
+            stage = Stage::Entered; // nothing to cash: not released for printing
+        if (stage == Stage::Printed && !paid)
+            stage = Stage::Released; // reports are printed for paid requisitions only
+        typeResultsOf(r.codigoInt, added.header(), stage);
+
+        ++m_summary.requisitions;
+        m_summary.examLines += n.exams.size();
+        m_summary.resultRows += scalar(m_db, QStringLiteral("select count(*) from result where codigo_int = :c"),
+                                       {{QStringLiteral(":c"), r.codigoInt}})
+                                    .toLongLong();
+    }
+
+    // The counter: a billed plan pays it all ("CV"); a client pays in full
+    // or in part, with a discount now and then, and settles the rest some
+    // days later. True when the requisition ends paid in full.
+    bool payFor(const Registration &r, const Requisition &req, qint64 ageDays)
+    {
+        PaymentService pay(*m_session);
+        const QDate day = r.dCadastro;
+        if (m_reg.billedPlans.contains(r.cConv)) {
+            pay.cashPlanBilled(r.codigoInt, 0);
+            ++m_summary.cashEntries;
+            return true;
+        }
+        const core::Cents preco = core::toCents(req.preco);
+        const core::Cents desconto =
+            m_rng.bounded(100) < 15 ? core::toCents(req.preco * (m_rng.bounded(2) == 0 ? 0.05 : 0.10)) : 0;
+        const core::Cents net = preco - desconto;
+        const bool partial = net >= 2000 && m_rng.bounded(100) < 20;
+        const core::Cents received = partial ? core::Cents(std::llround(net * (0.3 + 0.4 * m_rng.generateDouble()) / 100.0)) * 100 : 0;
+        static const char *const forms[] = {"DI", "DI", "DI", "CA", "CA", "CA", "CH", "PR", "NP"};
+        const QString forma = QString::fromLatin1(forms[m_rng.bounded(9)]);
+        const std::optional<QDate> preDate =
+            forma == QLatin1String("PR") ? std::optional<QDate>(day.addDays(30)) : std::nullopt;
+        const core::Cashing c = pay.cash(r.codigoInt, desconto, received, forma, preDate, req.obs, day);
+        ++m_summary.cashEntries;
+        if (c.pago == core::kPaidInFull)
+            return true;
+        const int settledPercent = ageDays > 30 ? 85 : ageDays > 7 ? 60 : 20;
+        if (ageDays > 0 && static_cast<int>(m_rng.bounded(100)) < settledPercent) {
+            pay.settle(r.codigoInt, QStringLiteral("DI"), std::nullopt,
+                       laterDay(day, static_cast<int>(std::min<qint64>(ageDays, 20))));
+            ++m_summary.cashEntries;
+            return true;
+        }
+        return false;
+    }
+
+    // The bench's work on the requisition, typed in directly: results of
+    // every exam (one left pending at the "pending" stage), and the
+    // requisition's entry, release and printing marks.
+    void typeResultsOf(const QString &codigoInt, const core::RequisitionHeader &header, Stage stage)
+    {
+        if (stage == Stage::Open || stage == Stage::Cashed)
+            return;
+        QStringList codes;
+        {
+            QSqlQuery q = exec(m_db, QStringLiteral("select c_exame from resultdia where codigo_int = :c order by controle"),
+                               {{QStringLiteral(":c"), codigoInt}});
+            while (q.next())
+                codes << q.value(0).toString();
+        }
+        if (codes.isEmpty())
+            return;
+        const int pending = stage == Stage::Pending ? static_cast<int>(m_rng.bounded(static_cast<quint32>(codes.size()))) : -1;
+        Transaction tx(m_db);
+        for (int i = 0; i < codes.size(); ++i) {
+            if (i == pending) {
+                exec(m_db, QStringLiteral("update resultdia set dep = 'P' where codigo_int = :c and c_exame = :e"),
+                     {{QStringLiteral(":c"), codigoInt}, {QStringLiteral(":e"), codes[i]}});
+                continue;
+            }
+            OrderedExamRows e = m_writer.orderExam(header, codes[i], core::SupportMarks::Leave);
+            typeResults(e, m_rng, m_locale);
+            for (const core::ResultRow &row : e.results)
+                exec(m_db,
+                     QStringLiteral("update result set resultado = :r where codigo_int = :c and c_exame = :e and "
+                                    "controle = :n"),
+                     {{QStringLiteral(":r"), textOrNull(row.resultado)},
+                      {QStringLiteral(":c"), codigoInt},
+                      {QStringLiteral(":e"), codes[i]},
+                      {QStringLiteral(":n"), row.controle}});
+            if (!e.longo.isEmpty())
+                exec(m_db, QStringLiteral("update resultdia set longo = :l where codigo_int = :c and c_exame = :e"),
+                     {{QStringLiteral(":l"), e.longo}, {QStringLiteral(":c"), codigoInt}, {QStringLiteral(":e"), codes[i]}});
+        }
+        const QString lancado = stage == Stage::Pending ? QStringLiteral("P") : QStringLiteral("X");
+        const QString liberado = stage == Stage::Blocked ? QStringLiteral("N")
+                               : (stage == Stage::Released || stage == Stage::Printed) ? QStringLiteral("S")
+                                                                                         : QString();
+        exec(m_db,
+             QStringLiteral("update paciente set lancado = :l, liberado = :b, impresso = :i where codigo_int = :c"),
+             {{QStringLiteral(":l"), lancado},
+              {QStringLiteral(":b"), textOrNull(liberado)},
+              {QStringLiteral(":i"), stage == Stage::Printed ? QVariant(QStringLiteral("S")) : QVariant(QMetaType(QMetaType::QString))},
+              {QStringLiteral(":c"), codigoInt}});
+        tx.commit();
+    }
+
     // ---- one requisition --------------------------------------------------
 
     void writeOne(const QDate &day)
@@ -464,6 +653,7 @@ private:
     std::deque<KnownAnimal> m_known;
     QSet<QDate> m_loggedDays;
     LoadSummary m_summary;
+    std::optional<Session> m_session; // the receptionist, through the services
 };
 
 } // namespace

@@ -20,6 +20,11 @@ struct LoadPlan {
     quint32 seed = 1;      // the same seed writes the same data (passwords aside)
     int commitEvery = 250; // requisitions per transaction
     bool writeLogs = false; // activity-log rows for what was entered, printed, settled
+    // Through the screens' services (registration, requisition entry, the
+    // counter's payments), each action its own transaction, instead of the
+    // bulk writer (the same rows, many requisitions a transaction). Results
+    // and their states are typed in directly.
+    bool throughServices = false;
     std::function<void(int percent)> progress;
 };
 
