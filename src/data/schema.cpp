@@ -309,7 +309,7 @@ const std::vector<Step> &steps()
     static const std::vector<Step> list{
         {1, "esquema inicial", {}},
         {2, "índice da lista de requisições por nome, em páginas", {}},
-        {3, "numeração das notas promissórias em codigos; índices descendentes das requisições, do caixa por documento, dos orçamentos e do estoque",
+        {3, "numeração das notas promissórias em codigos; índices descendentes das requisições e do caixa por documento",
          [](const QSqlDatabase &db) {
              // The note counter starts from the notes already written.
              if (hasTable(db, "CODIGOS") && !hasColumn(db, "CODIGOS", "PROMISSORIA")) {
@@ -319,6 +319,7 @@ const std::vector<Step> &steps()
                                              "promissoria)"));
              }
          }},
+        {4, "índices do caixa na ordem da listagem, dos orçamentos por número e do estoque por produto e por data", {}},
     };
     return list;
 }

@@ -214,6 +214,24 @@ private Q_SLOTS:
         QCOMPARE(count(t.db(), "select count(*) from qv_teste"), 1);
     }
 
+    // A database of version 2 with promissory notes written: the upgrade
+    // gives codigos the note counter, starting after the last note, and the
+    // indexes of the later versions.
+    void noteCounterStartsAfterTheNotesWritten()
+    {
+        TempDatabase t;
+        execDirect(t.db(), "ALTER TABLE CODIGOS DROP PROMISSORIA");
+        execDirect(t.db(), "DROP INDEX IX_CAIXA_DOC_UPPER");
+        exec(t.db(), "delete from qv_schema");
+        exec(t.db(), "insert into qv_schema (version) values (2)");
+        exec(t.db(), "insert into promissoria (id, valor) values (5, '10,00')");
+        exec(t.db(), "insert into promissoria (id, valor) values (3, '20,00')");
+        schema::upgrade(t.db());
+        QCOMPARE(schema::storedVersion(t.db()), schema::kVersion);
+        QCOMPARE(counters::takeNoteNumber(t.db()), qint64(6));
+        QCOMPARE(count(t.db(), "select count(*) from rdb$indices where rdb$index_name = 'IX_CAIXA_DOC_UPPER'"), 1);
+    }
+
     // Firebird builds a unique index at commit and refuses it there on
     // duplicate rows: that refusal stops the upgrade, and the version is not
     // recorded until the change went in.
