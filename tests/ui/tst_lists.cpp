@@ -141,6 +141,30 @@ private Q_SLOTS:
         QCOMPARE(keysOf(m), before);
     }
 
+    // Reloading keeps the row that was selected, wherever it stands in the
+    // order (after an edit the list is read again around it).
+    void reloadKeepsTheRow_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("ascending");
+        QTest::newRow("name up") << "NOME" << true;
+        QTest::newRow("name down") << "NOME" << false;
+        QTest::newRow("state up") << "CONSELHO_UF" << true;
+    }
+    void reloadKeepsTheRow()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, ascending);
+        data::ListModel m(m_db.db(), vets());
+        m.sortBy(column, ascending);
+        const QStringList all = plainKeys(m_db.db(), column, ascending);
+        for (const QString &key : {all.at(3), all.at(250), all.at(all.size() - 2)}) {
+            const int row = m.reloadAt(key);
+            QVERIFY2(row >= 0, qPrintable(key));
+            QCOMPARE(m.key(row).toString(), key);
+        }
+    }
+
     // Names outside what the service lists never reach the SQL.
     void unknownNamesAreRefused()
     {
@@ -183,6 +207,13 @@ private Q_SLOTS:
         const int rows = list.rowCount();
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->minimum());
         QVERIFY(list.rowCount() > rows);
+        QCOMPARE(list.value(grid->currentIndex().row(), "NOME").toString(), QString("NOME 0452"));
+
+        // read again (after an edit): the same row stays selected
+        const QVariant key = list.currentKey();
+        list.reload();
+        QCoreApplication::processEvents();
+        QCOMPARE(list.currentKey(), key);
         QCOMPARE(list.value(grid->currentIndex().row(), "NOME").toString(), QString("NOME 0452"));
     }
 

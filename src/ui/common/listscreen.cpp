@@ -1,5 +1,7 @@
 #include "ui/common/listscreen.h"
 
+#include <algorithm>
+
 #include "ui/common/casebox.h"
 #include "ui/common/messages.h"
 #include "ui/common/numbers.h"
@@ -24,8 +26,39 @@ void fitColumns(QTableView *grid, int stretchColumn)
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     grid->resizeColumnsToContents();
-    if (stretchColumn >= 0 && stretchColumn < header->count())
-        header->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
+    if (stretchColumn < 0 || stretchColumn >= header->count())
+        return;
+    // The name column keeps at least a quarter of the grid: when the other
+    // columns need more than the rest, the widest of them give way (their
+    // long texts end in "…"), the narrow ones keep their width.
+    const int width = std::max(grid->viewport()->width(), grid->width());
+    std::vector<int> others;
+    for (int c = 0; c < header->count(); ++c)
+        if (c != stretchColumn && !header->isSectionHidden(c))
+            others.push_back(header->sectionSize(c));
+    const int room = width * 3 / 4;
+    int total = 0;
+    for (int w : others)
+        total += w;
+    if (total > room && !others.empty()) {
+        std::sort(others.begin(), others.end());
+        // the largest cap with sum(min(w, cap)) <= room
+        int cap = others.back();
+        int below = 0;
+        for (size_t i = 0; i < others.size(); ++i) {
+            const int rest = int(others.size() - i);
+            const int even = (room - below) / rest;
+            if (even <= others[i]) {
+                cap = std::max(even, header->minimumSectionSize() * 3);
+                break;
+            }
+            below += others[i];
+        }
+        for (int c = 0; c < header->count(); ++c)
+            if (c != stretchColumn && header->sectionSize(c) > cap)
+                header->resizeSection(c, cap);
+    }
+    header->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
 }
 
 ListScreen::ListScreen(ListSource source, std::vector<ListColumn> columns, QWidget *parent, QString stretchField)
@@ -87,6 +120,13 @@ void ListScreen::adopt(std::unique_ptr<data::ListModel> model)
     Q_EMIT modelReset();
 }
 
+void ListScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_model) // the grid has its real width now
+        fitColumns(m_grid, m_model->column(m_stretchField.isEmpty() ? m_searchField : m_stretchField));
+}
+
 void ListScreen::showColumns()
 {
     // Only the listed columns are shown, with their titles, in their order.
@@ -113,9 +153,14 @@ void ListScreen::reload()
         selectRow(0);
         return;
     }
-    const int row = m_model->reloadAt(keep);
+    // Read again around the row; a page above it comes in at once, so the
+    // grid does not sit at its top (where it would read the rows above
+    // while the row is being selected).
+    if (m_model->reloadAt(keep) == 0 && m_model->canFetchEarlier())
+        m_model->fetchEarlier();
     m_grid->resizeColumnsToContents();
     fitColumns(m_grid, m_model->column(m_stretchField.isEmpty() ? m_searchField : m_stretchField));
+    const int row = m_model->rowOfKey(keep);
     selectRow(row >= 0 ? row : 0);
 }
 
@@ -146,7 +191,10 @@ void ListScreen::selectRow(int row)
 {
     if (!m_model || row < 0 || row >= m_model->rowCount())
         return;
-    m_grid->selectRow(row);
+    // The row found replaces the selection, also in grids that let the
+    // person select several rows.
+    m_grid->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect
+                                                                         | QItemSelectionModel::Rows);
     m_grid->scrollTo(m_model->index(row, 0));
 }
 
@@ -163,8 +211,9 @@ bool ListScreen::selectKey(const QVariant &key)
     if (!m_model)
         return false;
     int row = m_model->rowOfKey(key);
-    if (row < 0)
-        row = m_model->reloadAt(key);
+    if (row < 0 && m_model->reloadAt(key) == 0 && m_model->canFetchEarlier())
+        m_model->fetchEarlier(); // as reload() does
+    row = m_model->rowOfKey(key);
     if (row < 0)
         return false;
     selectRow(row);

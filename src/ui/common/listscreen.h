@@ -94,6 +94,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void adopt(std::unique_ptr<data::ListModel> model);
