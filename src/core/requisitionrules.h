@@ -6,6 +6,7 @@
 //
 // Fields are named after the table columns they stand for.
 #include "core/pricing.h"
+#include "core/results/referenceverdict.h"
 
 #include <QDate>
 #include <QString>
@@ -83,12 +84,16 @@ struct ResultRow {
     QString cExame;
     QString extenso;
     QString resultado;
+    QString resultado1; // second value, written only by "H" formulas
     QString unidade, texto, normal;
     std::optional<double> lim, lsm;
     std::optional<int> aparece;
     QString ordem;
     QString tipo, variavel, formula;
     QDate data;
+    // Not a column: the reference check's verdict on RESULTADO when the row
+    // was last stored (core/results/referencecheck.h).
+    ReferenceVerdict verdict = ReferenceVerdict::NotChecked;
 };
 
 // Whether ordering copies the exam's support-laboratory marks into the line:
