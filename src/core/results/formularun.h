@@ -10,8 +10,10 @@
 //   "C", no variable              RESULTADO  := the formula's value
 //   "F" with a variable           RESULTADO  := the value; the lists stay
 //   "H" with a variable and value RESULTADO1 := the value
-//   "C" with a variable and value RESULTADO  := the value, and the lists
-//                                 then hold the new value under its name
+//   "C" with a variable and value RESULTADO  := the value, which replaces
+//                                 the value collected for this line, so later
+//                                 formulas read the new one under its name
+//                                 (the other variables stay as collected)
 // Each is the formula parsed against the names collected, every collected
 // value read as a number with the locale's rules, the value calculated,
 // rounded to one decimal (halves away from zero) and written as the plain
