@@ -60,7 +60,6 @@ TFrmLongos::TFrmLongos(AppContext &context, data::results::LongTextLine line, QW
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("LONGO"));
     m_text->setPlainText(m_line.text);
-    m_text->setTabChangesFocus(false);
 
     m_template = new QPushButton(QStringLiteral("Gabarito"), this);
     m_save = new QPushButton(QStringLiteral("Gravar"), this);
