@@ -319,7 +319,7 @@ const std::vector<Step> &steps()
                                              "promissoria)"));
              }
          }},
-        {4, "índices do caixa na ordem da listagem, dos orçamentos por número e do estoque por produto e por data", {}},
+        {4, "índices do caixa na ordem da listagem, dos orçamentos por número, das abreviaturas por exame e do estoque por produto e por data", {}},
     };
     return list;
 }

@@ -492,7 +492,7 @@ std::vector<Table> describe()
             {"C_ABREV", Text, 5},
         },
         {"CONTROLE"},
-        {},
+        {{"IX_ABREV_EXAME_DESCRICAO", {"C_EXAME", "DESCRICAO"}}},
     });
 
     t.push_back(Table{
