@@ -11,6 +11,7 @@
 #include "data/results/labprint.h"
 #include "data/sql.h"
 #include "documents/labreports.h"
+#include "documents/templatecatalog.h"
 #include "report/render.h"
 
 #include <QDir>
@@ -157,6 +158,10 @@ private Q_SLOTS:
         }
         QCOMPARE(print.templateFile.endsWith(QLatin1String("_ass.fr3")), signature == QLatin1String("X"));
         QVERIFY(print.rowCount() > 0);
+        // the designer offers the columns the print gives
+        const documents::ProvidedData provided = documents::providedData(print.templateFile);
+        QCOMPARE(provided.dataSets.at(0).name, print.dataSets.at(0).first);
+        QCOMPARE(provided.dataSets.at(0).fields, print.dataSets.at(0).second->columns());
         const QString text = pdfOf(layOut(print), QString::fromLatin1(QTest::currentDataTag()));
 
         QStringList expected{QStringLiteral("Código: ") + m_code,
