@@ -309,25 +309,89 @@ private Q_SLOTS:
                  QStringLiteral("Resultado - LABORATÓRIO VETERINÁRIO DEMONSTRAÇÃO"));
     }
 
+    // The print order follows ORDEM without signature (an unknown value
+    // reads as "CADASTRO") and the stored order with signature.
+    void lineOrder()
+    {
+        auto sequence = [&](const QString &ordem, const QString &signature) {
+            run("update laborato set ordem = :o, usar_assinatura = :s", {{":o", ordem}, {":s", signature}});
+            const documents::LabReport print = documents::readRequisitionReport(db(), m_code);
+            const auto &set = *print.dataSets.front().second;
+            const int rid = int(set.columns().indexOf(QStringLiteral("RID")));
+            QVariantList out;
+            for (int r = 0; r < set.rowCount(); ++r)
+                out << set.value(r, rid);
+            return out;
+        };
+        auto expected = [&](const QString &orderBy) {
+            QVariantList out;
+            QSqlQuery q = data::exec(db(), "select result.rid from resultdia join paciente on resultdia.codigo_int = "
+                                           "paciente.codigo_int join result on resultdia.codigo_int = result.codigo_int "
+                                           "and resultdia.c_exame = result.c_exame where resultdia.codigo_int = :v " + orderBy,
+                                     code(m_code));
+            while (q.next())
+                out << q.value(0);
+            return out;
+        };
+        const QVariantList cadastro = expected("order by resultdia.controle, result.controle");
+        QCOMPARE(sequence("CADASTRO", "."), cadastro);
+        QCOMPARE(sequence("", "."), cadastro);
+        QCOMPARE(sequence("ALFABETICA", "."),
+                 expected("order by paciente.codigo_int, result.ordem desc, resultdia.c_exame, result.controle"));
+        QCOMPARE(sequence("ALFABETICA", "X"),
+                 expected("order by resultdia.campo4 desc, resultdia.controle, result.controle"));
+        run("update laborato set ordem = 'CADASTRO', usar_assinatura = '.'");
+    }
+
+    // Releasing and blocking need LIB_RESULTADO.
+    void releaseNeedsItsRight()
+    {
+        run("insert into senhas (usuario, resultado, lib_resultado) values ('TECNICO', 'S', 'N')");
+        data::Session technician(db(), QStringLiteral("TECNICO"));
+        technician.refreshRights();
+        QVERIFY_THROWS_EXCEPTION(data::AccessDenied, data::results::setReleased(technician, m_code, false));
+        try {
+            data::results::setReleased(technician, m_code, false);
+        } catch (const data::AccessDenied &e) {
+            QCOMPARE(e.text(), data::results::kNotAllowedToRelease);
+        }
+        data::Session admin(db(), QStringLiteral("ADMIN"));
+        admin.refreshRights();
+        data::results::setReleased(admin, m_code, false);
+        QCOMPARE(value("select liberado from paciente where codigo_int = :v", code(m_code)).toString(), QStringLiteral("N"));
+        data::results::setReleased(admin, m_code, true);
+        QCOMPARE(value("select liberado from paciente where codigo_int = :v", code(m_code)).toString(), QStringLiteral("S"));
+    }
+
     // quorvane-admin laudo refuses what "Imprimir" refuses, with its message
     // and exit code 1, writing nothing.
     void laudoRefuses_data()
     {
         QTest::addColumn<QString>("where");
+        QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not released") << QStringLiteral("(liberado is null or liberado <> 'S')") << data::results::kNotReleased;
-        QTest::newRow("not paid") << QStringLiteral("liberado = 'S' and pago <> 'SIM'") << data::results::kNotPaid;
+        QTest::newRow("not released") << QStringLiteral("(liberado is null or liberado <> 'S')") << QStringList{}
+                                      << data::results::kNotReleased;
+        QTest::newRow("not paid") << QStringLiteral("liberado = 'S' and pago <> 'SIM'") << QStringList{}
+                                  << data::results::kNotPaid;
+        QTest::newRow("unknown requisition") << QStringLiteral("1 = 0") << QStringList{} << data::results::kNoRequisition;
+        // the reception has no right to results
+        QTest::newRow("no right") << QStringLiteral("liberado = 'S' and pago = 'SIM'")
+                                  << QStringList{QStringLiteral("--usuario"), QStringLiteral("RECEPCAO")}
+                                  << QStringLiteral("Usuário sem acesso a esta função!");
     }
 
     void laudoRefuses()
     {
         QFETCH(QString, where);
+        QFETCH(QStringList, extra);
         QFETCH(QString, message);
-        const QString c = value("select first 1 codigo_int from paciente where " + where + " order by codigo_int").toString();
-        QVERIFY(!c.isEmpty());
+        QString c = value("select first 1 codigo_int from paciente where " + where + " order by codigo_int").toString();
+        if (c.isEmpty())
+            c = QStringLiteral("99-0000000001");
         const QVariant printed = value("select impresso from paciente where codigo_int = :v", code(c));
         QFile::remove(m_dir.filePath(QStringLiteral("laudo.pdf")));
-        const AdminRun r = laudo(c);
+        const AdminRun r = laudo(c, extra);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err.trimmed(), message);
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("laudo.pdf"))));
