@@ -11,6 +11,7 @@
 // printed 20 mm wide on every page) and without one, and compares the PDF's
 // size per page (goal: with the logo at most twice the size without).
 #include "sampledata.h"
+#include "painttext.h"
 
 #include "report/render.h"
 #include "report/reportengine.h"
@@ -40,33 +41,6 @@ long residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
-}
-
-// The text lines of a laid-out document painted directly, one PDF page per page.
-void paintTextDirectly(const Document &doc, const QString &path)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(doc.pages[0].size, QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    const double scale = 1200 / 25.4;
-    for (int p = 0; p < doc.pageCount(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        int current = -1;
-        for (const DisplayItem &item : doc.pages[size_t(p)].items) {
-            if (item.kind != DisplayItem::Kind::Text)
-                continue;
-            if (item.font != current) {
-                painter.setFont(doc.fonts[size_t(item.font)].font);
-                current = item.font;
-            }
-            painter.setPen(QColor::fromRgba(item.color));
-            painter.drawText(QPointF(item.rect.x() * scale, (item.rect.y() + doc.fonts[size_t(item.font)].ascent) * scale),
-                             item.text);
-        }
-    }
 }
 
 void bind(ReportEngine &engine, const qvtest::SampleData &data)
@@ -122,7 +96,7 @@ int main(int argc, char **argv)
                 items += page.items.size();
 
             timer.restart();
-            paintTextDirectly(doc, dir.filePath(QStringLiteral("baseline.pdf")));
+            qvbench::paintTextDirectly(doc, dir.filePath(QStringLiteral("baseline.pdf")));
             baselineMs = std::min(baselineMs, timer.nsecsElapsed() / 1e6);
         }
         std::printf("report: %d requisitions x %d exams x %d lines -> %d pages, %zu display items\n", requisitions,

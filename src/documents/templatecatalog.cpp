@@ -27,13 +27,6 @@ ProvidedDataSet laboratory(const char *name)
     return {QLatin1String(name), columnsOf({"LABORATO"})};
 }
 
-// A result report: the result lines joined with the requisition and its
-// exam line, and the laboratory row.
-ProvidedData resultReport(const char *lines, const char *lab)
-{
-    return {{{QLatin1String(lines), columnsOf({"RESULT", "PACIENTE", "RESULTDIA", "TEXTO"})}, laboratory(lab)}, {}};
-}
-
 // Every column of the tables a data set's query joins, in the order of the
 // tables; a column of a later table that an earlier one has too comes again
 // with a suffix ("OBS_1"), as the joined query reads it.
@@ -45,6 +38,13 @@ QStringList joinedColumnsOf(std::initializer_list<const char *> tables)
     return suffixedColumns(all);
 }
 
+// A result report (labreports.h): the result lines joined with the tables
+// of its query, in the query's order, and the laboratory row.
+ProvidedData resultReport(const char *lines, const char *lab, std::initializer_list<const char *> tables)
+{
+    return {{{QLatin1String(lines), joinedColumnsOf(tables)}, laboratory(lab)}, {}};
+}
+
 } // namespace
 
 ProvidedData providedData(const QString &templateFileName)
@@ -53,15 +53,15 @@ ProvidedData providedData(const QString &templateFileName)
     if (base.endsWith(QLatin1String("_ass")))
         base.chop(4);
     if (base == QLatin1String("frlaudo1") || base == QLatin1String("frlaudo1ex"))
-        return resultReport("result_resultado", "resultLab");
+        return resultReport("result_resultado", "resultLab", {"RESULTDIA", "PACIENTE", "RESULT", "TEXTO"});
     if (base == QLatin1String("frlaudos"))
-        return resultReport("frxDBDataset2", "frxDBDataset1");
+        return resultReport("frxDBDataset2", "frxDBDataset1", {"RESULTDIA", "PACIENTE", "RESULT", "TEXTO"});
     if (base == QLatin1String("frlaudos3"))
-        return resultReport("resultado3", "labo3");
+        return resultReport("resultado3", "labo3", {"PACIENTE", "RESULT"});
     if (base == QLatin1String("frtodos"))
-        return resultReport("frxDBDataset4", "frxDBDataset3");
+        return resultReport("frxDBDataset4", "frxDBDataset3", {"PACIENTE", "RESULTDIA", "RESULT", "TEXTO"});
     if (base == QLatin1String("frlongo"))
-        return {{{QStringLiteral("Longo_result"), columnsOf({"RESULTDIA", "PACIENTE"})}, laboratory("longoLab")}, {}};
+        return {{{QStringLiteral("Longo_result"), joinedColumnsOf({"RESULTDIA", "PACIENTE"})}, laboratory("longoLab")}, {}};
     if (base == QLatin1String("cartaoabo"))
         return {{{QStringLiteral("frxDBDataset8"), columnsOf({"PACIENTE"})}, laboratory("frxDBDataset7")},
                 {QStringLiteral("vexames")}};

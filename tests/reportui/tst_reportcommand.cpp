@@ -119,6 +119,29 @@ private Q_SLOTS:
                    + QStringList{"--var", "idata=05/03/2024", "--var", "fdata=06/03/2024"}
             << QStringList{"AGENDA DE MARCAÇÃO", "Período: 05/03/2024 - 06/03/2024", "Data: 05/03/2024",
                            "REX - CANINA - SRD", "Total do dia: 2", "MIMI - FELINA - SIAMES"};
+        // the result reports and their signature variants
+        const QStringList laudoTexts{"Código: 01-0000000001", "REX - CANINA - SRD", "HEMOGRAMA COMPLETO",
+                                     "Valores de referência", "milhões/mm³", "Calculado pela fórmula HT / HEM",
+                                     "Obs: Amostra lipêmica", "Repetir em 30 dias.", "Impresso em:"};
+        const struct {
+            const char *base, *lines, *lab;
+        } results[] = {{"frlaudo1", "result_resultado", "resultLab"},
+                       {"frlaudos", "frxDBDataset2", "frxDBDataset1"},
+                       {"frtodos", "frxDBDataset4", "frxDBDataset3"}};
+        for (const auto &r : results)
+            for (const char *variant : {".fr3", "_ass.fr3"})
+                QTest::newRow(qPrintable(QLatin1String(r.base) + QLatin1String(variant)))
+                    << data(r.lines, "laudos-linhas.json") + data(r.lab, "laudos-labo.json") << laudoTexts;
+        for (const char *variant : {"frlaudos3.fr3", "frlaudos3_ass.fr3"})
+            QTest::newRow(variant) << data("resultado3", "laudos-linhas.json") + data("labo3", "laudos-labo.json")
+                                   << QStringList{"Código: 01-0000000001", "HEM", "Hematócrito", "45"};
+        for (const char *variant : {"frlongo.fr3", "frlongo_ass.fr3"})
+            QTest::newRow(variant) << data("Longo_result", "laudos-linhas.json") + data("longoLab", "laudos-labo.json")
+                                   << QStringList{"Laudo descritivo: sem alterações.", "Obs: Amostra lipêmica"};
+        QTest::newRow("cartaoabo.fr3") << data("frxDBDataset8", "cartaoabo-animal.json")
+                                                + data("frxDBDataset7", "laudos-labo.json")
+                                                + QStringList{"--var", "vexames= DEA 1.1 POSITIVO"}
+                                       << QStringList{"Tipagem Sanguíneo", "Nome: REX", "DEA 1.1 POSITIVO"};
         QTest::newRow("frEstSaida.fr3")
             << data("EstSaida", "frestsaida-estsaida.json")
                    + QStringList{"--var", "idata=01/03/2024", "--var", "fdata=31/03/2024"}
@@ -142,10 +165,13 @@ private Q_SLOTS:
     void everyTemplateInTheFolderHasACase()
     {
         const QStringList shipped = QDir(kReports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
-        QCOMPARE(shipped, (QStringList{"amostra.fr3", "frAgenda.fr3", "frCaixa.fr3", "frCaixa_res.fr3",
-                                       "frEstEntrada.fr3", "frEstMin.fr3", "frEstSaida.fr3", "frEstoque.fr3",
-                                       "frExames.fr3", "frListaExames.fr3", "frLogs.fr3", "frOrcam.fr3",
-                                       "fretiquetas.fr3", "frpromo.fr3", "frprotocolo.fr3", "frprotocolo2.fr3"}));
+        QCOMPARE(shipped, (QStringList{"amostra.fr3", "cartaoabo.fr3", "frAgenda.fr3", "frCaixa.fr3",
+                                       "frCaixa_res.fr3", "frEstEntrada.fr3", "frEstMin.fr3", "frEstSaida.fr3",
+                                       "frEstoque.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3",
+                                       "frOrcam.fr3", "fretiquetas.fr3", "frlaudo1.fr3", "frlaudo1_ass.fr3",
+                                       "frlaudos.fr3", "frlaudos3.fr3", "frlaudos3_ass.fr3", "frlaudos_ass.fr3",
+                                       "frlongo.fr3", "frlongo_ass.fr3", "frpromo.fr3", "frprotocolo.fr3",
+                                       "frprotocolo2.fr3", "frtodos.fr3", "frtodos_ass.fr3"}));
     }
 
     void badArguments_data()
