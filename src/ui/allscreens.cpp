@@ -9,6 +9,7 @@
 #include "ui/registries/schedulescreens.h"
 #include "ui/report/reportscreens.h"
 #include "ui/results/catalogscreens.h"
+#include "ui/results/worklistscreens.h"
 #include "ui/shell/shellscreens.h"
 #include "ui/stock/stockscreens.h"
 
@@ -26,6 +27,7 @@ void registerAllScreens()
     intake::registerIntakeScreens(screens());
     intake::registerMoneyScreens(screens());
     registerScheduleScreens(screens());
+    registerWorklistScreens(screens());
 }
 
 } // namespace qv::ui
