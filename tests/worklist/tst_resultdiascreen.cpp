@@ -207,6 +207,23 @@ private Q_SLOTS:
         menuItem(screen.popupMenu(), QStringLiteral("Bloquear Requisição"))->trigger();
         QCOMPARE(lab.of("liberado", lab.blocked), QStringLiteral("N"));
         QCOMPARE(grid->item(grid->currentRow(), 9)->text(), QStringLiteral("N"));
+
+        // an SMTP port that is not a whole number stops "Imprimir" after its
+        // log row, before the preview and the printed mark
+        lab.run("update laborato set smtpporta = 'vinte'");
+        lab.run("update paciente set impresso = null where codigo_int = :v", {{":v", lab.ready}});
+        screen.dateBox()->setDate(lab.day);
+        selectNamed(grid, QStringLiteral("BOLINHA"));
+        sink.answers = {true};
+        sink.messages.clear();
+        const int logged = lab.printedLogRows(lab.ready);
+        QCOMPARE(previewsOf([&] { screen.printButton()->click(); }), QStringList());
+        QCOMPARE(sink.kinds.constLast(), ui::MessageKind::Error);
+        QVERIFY2(sink.messages.size() == 1 && sink.messages.front().contains(QStringLiteral("vinte")),
+                 qPrintable(sink.messages.join(QLatin1Char('|'))));
+        QCOMPARE(lab.printedLogRows(lab.ready), logged + 1);
+        QCOMPARE(lab.of("impresso", lab.ready), QString());
+        lab.run("update laborato set smtpporta = null");
     }
 };
 
