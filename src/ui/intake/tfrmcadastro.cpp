@@ -1,3 +1,4 @@
+#include "ui/common/formboxes.h"
 #include "ui/intake/tfrmcadastro.h"
 
 #include "core/requisitionrules.h"
@@ -66,17 +67,6 @@ const TextBox kBoxes[] = {
     {"MEDICAMENTOS", &R::medicamentos, TextBox::Upper, 200, nullptr},
 };
 
-// A masked box reads empty until a digit was typed.
-QString boxText(const QLineEdit *box)
-{
-    if (box->inputMask().isEmpty())
-        return box->text().trimmed();
-    for (QChar c : box->text())
-        if (c.isDigit())
-            return box->text();
-    return {};
-}
-
 // A drop-down of the list, with an empty first entry and the row's value
 // kept even when the list no longer holds it.
 void fill(QComboBox *combo, QStringList items, const QString &current)
@@ -87,24 +77,6 @@ void fill(QComboBox *combo, QStringList items, const QString &current)
         items.append(current);
     combo->addItems(items);
     combo->setCurrentIndex(combo->findText(current));
-}
-
-bool leftByTheUser(const QFocusEvent *e)
-{
-    return e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-           e->reason() == Qt::MouseFocusReason || e->reason() == Qt::ShortcutFocusReason;
-}
-
-QToolButton *actionButton(QWidget *parent, const QString &text, const QString &hint = {})
-{
-    auto *b = new QToolButton(parent);
-    b->setText(text);
-    b->setToolTip(hint.isEmpty() ? text : hint);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // Like the form's images: clicking one does not take the focus, so the
-    // box being typed in is not "left" (no check runs on the way out).
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ui/common/formboxes.h"
 #include "ui/registries/tfrmagenda.h"
 
 #include "core/requisitionrules.h"
@@ -65,35 +66,6 @@ const TextBox kBoxes[] = {
     {"RESPONSAVEL", &A::responsavel, TextBox::Upper, 250, nullptr},
     {"EXAMES", &A::exames, TextBox::Plain, 200, nullptr},
 };
-
-// A masked box reads empty until a digit was typed.
-QString boxText(const QLineEdit *box)
-{
-    if (box->inputMask().isEmpty())
-        return box->text().trimmed();
-    for (QChar c : box->text())
-        if (c.isDigit())
-            return box->text();
-    return {};
-}
-
-QToolButton *actionButton(QWidget *parent, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setText(text);
-    b->setToolTip(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // Clicking an image does not take the focus: the box being typed in is
-    // not "left", so no check runs on the way out.
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-bool leftByTheUser(const QFocusEvent *e)
-{
-    return e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-           e->reason() == Qt::MouseFocusReason || e->reason() == Qt::ShortcutFocusReason;
-}
 
 } // namespace
 
