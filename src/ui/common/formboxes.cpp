@@ -1,8 +1,16 @@
 #include "ui/common/formboxes.h"
 
+#include "ui/common/casebox.h"
+#include "ui/common/datebox.h"
+#include "ui/common/titlebar.h"
+
+#include <QDialog>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace qv::ui {
 
@@ -30,6 +38,49 @@ bool leftByTheUser(const QFocusEvent *event)
 {
     return event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
         || event->reason() == Qt::MouseFocusReason || event->reason() == Qt::ShortcutFocusReason;
+}
+
+QLineEdit *makeBox(QWidget *parent, BoxKind kind, int maxLength, const char *mask)
+{
+    QLineEdit *box = nullptr;
+    switch (kind) {
+    case BoxKind::Upper: box = new CaseBox(CaseBox::Case::Upper, parent); break;
+    case BoxKind::Lower: box = new CaseBox(CaseBox::Case::Lower, parent); break;
+    default: box = new QLineEdit(parent); break;
+    }
+    box->setMaxLength(maxLength);
+    if (mask)
+        box->setInputMask(QLatin1String(mask));
+    if (kind == BoxKind::ReadOnly) {
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+    return box;
+}
+
+PeriodForm makePeriodForm(QDialog *dialog, const QString &title)
+{
+    dialog->setWindowTitle(title);
+    const TitleBar bar = makeTitleBar(dialog, title);
+    PeriodForm f;
+    f.exit = bar.exit;
+    f.start = new DateBox(dialog);
+    f.end = new DateBox(dialog);
+    f.print = new QPushButton(QStringLiteral("Imprimir"), dialog);
+    f.print->setAutoDefault(false);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Data Início"), f.start);
+    form->addRow(QStringLiteral("Data Final"), f.end);
+    auto *box = new QVBoxLayout(dialog);
+    box->addLayout(bar.layout);
+    box->addLayout(form);
+    box->addWidget(f.print, 0, Qt::AlignRight);
+    dialog->setMinimumWidth(340);
+    QObject::connect(f.exit, &QToolButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(f.start, &QLineEdit::returnPressed, f.end, qOverload<>(&QWidget::setFocus));
+    QObject::connect(f.end, &QLineEdit::returnPressed, f.print, &QPushButton::click);
+    f.start->setFocus();
+    return f;
 }
 
 } // namespace qv::ui

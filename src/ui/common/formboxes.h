@@ -3,8 +3,10 @@
 // buttons that stand for a form's images, and whether the person left a box.
 #include <QString>
 
+class QDialog;
 class QFocusEvent;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -19,5 +21,24 @@ QToolButton *actionButton(QWidget *parent, const QString &text, const QString &h
 // True when the person moved on from the box (Tab, a click, a shortcut),
 // not when a window or dialog took the focus.
 bool leftByTheUser(const QFocusEvent *event);
+
+// A text box of a record form: capitals or small letters as typed, plain,
+// read-only (skipped by Tab) or masked; at most maxLength characters.
+enum class BoxKind { Upper, Lower, Plain, ReadOnly, Masked };
+QLineEdit *makeBox(QWidget *parent, BoxKind kind, int maxLength, const char *mask = nullptr);
+
+class DateBox;
+
+// The small dialogs that print a period: the title bar, "Data Início",
+// "Data Final" and "Imprimir"; Enter goes from the first date to the second
+// and prints from there. The dialog gets its layout; focus starts in the
+// first date.
+struct PeriodForm {
+    DateBox *start = nullptr;
+    DateBox *end = nullptr;
+    QPushButton *print = nullptr;
+    QToolButton *exit = nullptr;
+};
+PeriodForm makePeriodForm(QDialog *dialog, const QString &title);
 
 } // namespace qv::ui

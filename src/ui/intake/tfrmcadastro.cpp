@@ -37,7 +37,8 @@ using R = data::Registration;
 struct TextBox {
     const char *column;
     QString R::*member;
-    enum Kind { Upper, Lower, ReadOnly, Masked } kind;
+    using enum BoxKind;
+    BoxKind kind;
     int maxLength;
     const char *mask;
 };
@@ -125,19 +126,7 @@ QWidget *TFrmCadastro::buildForm()
 {
     auto *form = new QWidget(this);
     for (const TextBox &t : kBoxes) {
-        QLineEdit *box = nullptr;
-        switch (t.kind) {
-        case TextBox::Upper: box = new CaseBox(CaseBox::Case::Upper, form); break;
-        case TextBox::Lower: box = new CaseBox(CaseBox::Case::Lower, form); break;
-        default: box = new QLineEdit(form); break;
-        }
-        box->setMaxLength(t.maxLength);
-        if (t.mask)
-            box->setInputMask(QLatin1String(t.mask));
-        if (t.kind == TextBox::ReadOnly) {
-            box->setReadOnly(true);
-            box->setFocusPolicy(Qt::NoFocus);
-        }
+        QLineEdit *box = makeBox(form, t.kind, t.maxLength, t.mask);
         m_boxes.insert(QLatin1String(t.column), box);
     }
     m_boxes.value("IDADE")->setEnabled(false);

@@ -43,7 +43,8 @@ using A = data::Appointment;
 struct TextBox {
     const char *column;
     QString A::*member;
-    enum Kind { Upper, Lower, Plain, ReadOnly, Masked } kind;
+    using enum BoxKind;
+    BoxKind kind;
     int maxLength;
     const char *mask;
 };
@@ -110,19 +111,7 @@ QWidget *TFrmAgenda::buildForm()
     for (const TextBox &t : kBoxes) {
         if (t.member == &A::especie && m_mode == Mode::New)
             continue;
-        QLineEdit *box = nullptr;
-        switch (t.kind) {
-        case TextBox::Upper: box = new CaseBox(CaseBox::Case::Upper, form); break;
-        case TextBox::Lower: box = new CaseBox(CaseBox::Case::Lower, form); break;
-        default: box = new QLineEdit(form); break;
-        }
-        box->setMaxLength(t.maxLength);
-        if (t.mask)
-            box->setInputMask(QLatin1String(t.mask));
-        if (t.kind == TextBox::ReadOnly) {
-            box->setReadOnly(true);
-            box->setFocusPolicy(Qt::NoFocus);
-        }
+        QLineEdit *box = makeBox(form, t.kind, t.maxLength, t.mask);
         connect(box, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
         m_boxes.insert(QLatin1String(t.column), box);
     }

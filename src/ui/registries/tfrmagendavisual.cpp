@@ -1,3 +1,4 @@
+#include "ui/common/formboxes.h"
 #include "ui/registries/tfrmagendavisual.h"
 
 #include "documents/sqldataset.h"
@@ -163,24 +164,11 @@ void TFrmAgendaVisual::print()
 
 TFrmAgendaP::TFrmAgendaP(AppContext &context, QWidget *parent) : QDialog(parent), m_context(context)
 {
-    setWindowTitle(QStringLiteral("AGENDA"));
-    const TitleBar bar = makeTitleBar(this, windowTitle());
-    m_start = new DateBox(this);
-    m_end = new DateBox(this);
-    m_print = listButton(this, QStringLiteral("Imprimir"));
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Data Início"), m_start);
-    form->addRow(QStringLiteral("Data Final"), m_end);
-    auto *box = new QVBoxLayout(this);
-    box->addLayout(bar.layout);
-    box->addLayout(form);
-    box->addWidget(m_print, 0, Qt::AlignRight);
-    setMinimumWidth(320);
-    connect(bar.exit, &QToolButton::clicked, this, &QDialog::reject);
+    const PeriodForm f = makePeriodForm(this, QStringLiteral("AGENDA"));
+    m_start = f.start;
+    m_end = f.end;
+    m_print = f.print;
     connect(m_print, &QPushButton::clicked, this, &TFrmAgendaP::print);
-    connect(m_start, &QLineEdit::returnPressed, m_end, qOverload<>(&QWidget::setFocus));
-    connect(m_end, &QLineEdit::returnPressed, m_print, &QPushButton::click);
-    m_start->setFocus();
 }
 
 bool TFrmAgendaP::print()

@@ -1,3 +1,4 @@
+#include "ui/common/formboxes.h"
 #include "ui/stock/stockprints.h"
 
 #include "data/stock/stock.h"
@@ -19,26 +20,12 @@ namespace qv::ui {
 TFrmEstPeriodo::TFrmEstPeriodo(AppContext &context, Mode mode, QWidget *parent)
     : QDialog(parent), m_context(context), m_mode(mode)
 {
-    setWindowTitle(mode == Mode::Entries ? QStringLiteral("ENTRADA NO ESTOQUE") : QStringLiteral("SAÍDA DO ESTOQUE"));
-    const TitleBar title = makeTitleBar(this, windowTitle());
-    m_start = new DateBox(this);
-    m_end = new DateBox(this);
-    m_print = new QPushButton(QStringLiteral("Imprimir"), this);
-    m_print->setAutoDefault(false);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Data Início"), m_start);
-    form->addRow(QStringLiteral("Data Final"), m_end);
-    auto *box = new QVBoxLayout(this);
-    box->addLayout(title.layout);
-    box->addLayout(form);
-    box->addWidget(m_print, 0, Qt::AlignRight);
-    setMinimumWidth(340);
-    connect(title.exit, &QToolButton::clicked, this, &QDialog::reject);
+    const PeriodForm f = makePeriodForm(this, mode == Mode::Entries ? QStringLiteral("ENTRADA NO ESTOQUE")
+                                                                   : QStringLiteral("SAÍDA DO ESTOQUE"));
+    m_start = f.start;
+    m_end = f.end;
+    m_print = f.print;
     connect(m_print, &QPushButton::clicked, this, &TFrmEstPeriodo::print);
-    // Enter goes from the first date to the second, and prints from there.
-    connect(m_start, &QLineEdit::returnPressed, m_end, qOverload<>(&QWidget::setFocus));
-    connect(m_end, &QLineEdit::returnPressed, m_print, &QPushButton::click);
-    m_start->setFocus();
 }
 
 bool TFrmEstPeriodo::print()
