@@ -5,12 +5,12 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   qt6-translations-l10n
   firebird3.0-server firebird3.0-server-core firebird-dev libfbclient2
-  libsodium-dev libzint-dev libcurl4-openssl-dev
+  libsodium-dev libzint-dev libcurl4-openssl-dev libxlsxwriter-dev
   fonts-dejavu-core
-  python3 python3-pyftpdlib python3-aiosmtpd
+  python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl
   poppler-utils zbar-tools
 )
 
