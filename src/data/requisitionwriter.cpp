@@ -402,6 +402,8 @@ void RequisitionWriter::insertExam(const OrderedExamRows &e, StatementCache &sta
             {"C_EXAME", row.cExame},
             {"EXTENSO", textOrNull(row.extenso)},
             {"RESULTADO", textOrNull(row.resultado)},
+            {"RESULTADO1", textOrNull(row.resultado1)},
+            {"FAIXA_REF", textOrNull(core::verdictCode(row.verdict))},
             {"UNIDADE", textOrNull(row.unidade)},
             {"TEXTO", textOrNull(row.texto)},
             {"NORMAL", textOrNull(row.normal)},

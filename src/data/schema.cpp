@@ -320,6 +320,7 @@ const std::vector<Step> &steps()
              }
          }},
         {4, "índices do caixa na ordem da listagem, dos orçamentos por número, das abreviaturas por exame e do estoque por produto e por data", {}},
+        {5, "avaliação do resultado frente à referência (result.FAIXA_REF) e índice dos resultados anteriores do animal", {}},
     };
     return list;
 }

@@ -352,9 +352,16 @@ std::vector<Table> describe()
             {"DATA", Date},
             {"NET", Text, 3},
             {"TRANSP", Text, 3},
+            // the reference check's verdict on RESULTADO when last stored:
+            // N within, I below, S above, A both; null not checked
+            {"FAIXA_REF", Text, 1},
         },
         {"RID"},
-        {{"IX_RESULT_REQ_EXAME", {"CODIGO_INT", "C_EXAME"}}},
+        {
+            {"IX_RESULT_REQ_EXAME", {"CODIGO_INT", "C_EXAME"}},
+            // an animal's earlier results of an exam
+            {"IX_RESULT_PAC_EXAME", {"PACIENTE", "C_EXAME"}},
+        },
     });
 
     // ---- catalog tables -------------------------------------------------

@@ -1,8 +1,8 @@
 #include "data/demo/resultvalues.h"
 
-#include "core/formula/formulaerror.h"
-#include "core/formula/resultformula.h"
 #include "core/formula/resultvalue.h"
+#include "core/results/formularun.h"
+#include "core/results/referencecheck.h"
 #include "data/demo/catalogdata.h"
 
 #include <QStringList>
@@ -93,26 +93,27 @@ bool isComputed(const core::ResultRow &r)
     return r.tipo == QLatin1String("C") || r.tipo == QLatin1String("F") || r.tipo == QLatin1String("H");
 }
 
-// Result entry's formula run for the lines computed from other lines.
+// The exam's layout as the requisition copied it: the limits the reference
+// check compares with, so the demonstration stores the verdicts result entry
+// would have stored.
+std::vector<core::LayoutLine> layoutOf(const std::vector<core::ResultRow> &rows)
+{
+    std::vector<core::LayoutLine> layout;
+    layout.reserve(rows.size());
+    for (const core::ResultRow &r : rows)
+        layout.push_back({QString(), r.lim, r.lsm, r.unidade, r.texto, r.normal, r.aparece, r.tipo, r.variavel,
+                          r.formula});
+    return layout;
+}
+
+// "Lançar Fórmulas" as the technician presses it after typing, then the
+// reference check of every value, as storing each row runs it.
 void computeFormulas(std::vector<core::ResultRow> &rows, const QLocale &locale)
 {
-    QStringList names;
-    QStringList values;
-    for (const core::ResultRow &r : rows) {
-        if (!r.variavel.isEmpty() && !r.resultado.isEmpty()) {
-            names << r.variavel;
-            values << r.resultado;
-        }
-    }
-    for (core::ResultRow &r : rows) {
-        if (r.tipo != QLatin1String("C") || !r.variavel.isEmpty() || r.formula.isEmpty())
-            continue;
-        try {
-            r.resultado = core::evaluateResultFormula(r.formula, names, values, locale).text;
-        } catch (const core::FormulaError &) {
-            r.resultado.clear(); // a value the formula cannot give stays empty, as at the bench
-        }
-    }
+    const std::vector<core::LayoutLine> layout = layoutOf(rows);
+    rows = core::runFormulas(std::move(rows), layout, locale).rows;
+    for (core::ResultRow &r : rows)
+        core::checkBeforeStore(r, layout, locale);
 }
 
 } // namespace

@@ -20,6 +20,15 @@ Binds codeBind(const QString &codigoInt)
     return {{QStringLiteral(":vpac"), codigoInt}};
 }
 
+WorklistRow readRow(const QSqlQuery &q)
+{
+    auto v = [&](const char *name) { return text(q.value(QLatin1String(name))); };
+    return {v("CODIGO_INT"), v("NOME"),     v("RESPONSAVEL"), v("ESPECIE"),
+            q.value(QStringLiteral("D_CADASTRO")).toDate(),       v("LANCADO"),
+            v("IMPRESSO"),   v("PAGO"),     v("PRIORIDADE"),  v("LIBERADO"),
+            v("EMAIL")};
+}
+
 } // namespace
 
 const QStringList &worklistColumns()
@@ -44,13 +53,21 @@ std::vector<WorklistRow> WorklistService::day(const QDate &day, const QString &o
     }
     QSqlQuery q = exec(m_session.db(), sql, {{QStringLiteral(":idata"), day}});
     std::vector<WorklistRow> rows;
-    while (q.next()) {
-        auto v = [&](const char *name) { return text(q.value(QLatin1String(name))); };
-        rows.push_back({v("CODIGO_INT"), v("NOME"), v("RESPONSAVEL"), v("ESPECIE"),
-                        q.value(QStringLiteral("D_CADASTRO")).toDate(), v("LANCADO"), v("IMPRESSO"), v("PAGO"),
-                        v("PRIORIDADE"), v("LIBERADO"), v("EMAIL")});
-    }
+    while (q.next())
+        rows.push_back(readRow(q));
     return rows;
+}
+
+std::optional<WorklistRow> WorklistService::row(const QString &codigoInt) const
+{
+    m_session.require(right::Resultado);
+    QSqlQuery q = exec(m_session.db(),
+                       QStringLiteral("select codigo_int, nome, responsavel, especie, d_cadastro, lancado, impresso, "
+                                      "pago, prioridade, liberado, email from paciente where codigo_int = :vpac"),
+                       codeBind(codigoInt));
+    if (!q.next())
+        return std::nullopt;
+    return readRow(q);
 }
 
 void WorklistService::setReleased(const QString &codigoInt, bool released) const

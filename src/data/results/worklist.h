@@ -15,6 +15,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 #include <vector>
 
 namespace qv::data::results {
@@ -46,6 +48,10 @@ public:
     // worklistColumns(), anything else is refused) when given, else in the
     // database's grouping order.
     std::vector<WorklistRow> day(const QDate &day, const QString &orderBy = QString(), bool descending = false) const;
+
+    // One requisition's row as the list shows it, read again (after result
+    // entry changed its marks); nothing when it is gone.
+    std::optional<WorklistRow> row(const QString &codigoInt) const;
 
     // "Liberar Requisição" / "Bloquear Requisição".
     void setReleased(const QString &codigoInt, bool released) const;

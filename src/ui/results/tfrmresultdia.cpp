@@ -7,6 +7,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
 #include "ui/report/reportpreview.h"
+#include "ui/results/tfrmresultado.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,6 +56,15 @@ QTableWidget *table(QWidget *parent, const QStringList &titles, int stretch)
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
     return t;
+}
+
+QLabel *boldText(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
 }
 
 void setCells(QTableWidget *t, int row, const QStringList &values)
@@ -112,11 +123,7 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     m_panelPrint = button(m_panel, QStringLiteral("Imprimir"), "ImprimirSelecionados");
     QToolButton *panelClose = button(m_panel, QStringLiteral("Fechar"), "Fechar");
     auto *panelBox = new QVBoxLayout(m_panel);
-    auto *panelTitle = new QLabel(QStringLiteral("SELECIONE IMPRESSÃO"), m_panel);
-    QFont bold = panelTitle->font();
-    bold.setBold(true);
-    panelTitle->setFont(bold);
-    panelBox->addWidget(panelTitle);
+    panelBox->addWidget(boldText(QStringLiteral("SELECIONE IMPRESSÃO"), m_panel));
     panelBox->addWidget(new QLabel(QStringLiteral("Dê um duplo clique no exame para selecionar a impressão"), m_panel));
     panelBox->addWidget(m_exams, 1);
     auto *panelButtons = new QHBoxLayout;
@@ -144,6 +151,7 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     box->addLayout(title.layout);
     box->addWidget(
         new QLabel(QStringLiteral("Escolha a data desejada e clique no botão ao lado para visualizar os pacientes"), this));
+    box->addWidget(boldText(QStringLiteral("PARA LANÇAR OS RESULTADOS, DÊ UM DUPLO CLIQUE NO PACIENTE SELECIONADO"), this));
     box->addLayout(dateRow);
     box->addLayout(middle, 1);
     box->addLayout(buttons);
@@ -173,7 +181,32 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
 
 void TFrmResultdia::connectResultEntry()
 {
-    // Nothing is offered until result entry is built.
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { openResultEntry(); });
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(key, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, &TFrmResultdia::openResultEntry);
+    }
+}
+
+void TFrmResultdia::openResultEntry()
+{
+    const WorklistRow *row = currentRow();
+    if (!row) {
+        warn(this, data::results::kNoRequisition);
+        return;
+    }
+    const QString code = row->codigoInt;
+    const int at = m_grid->currentRow();
+    ui::openResultEntry(this, m_context, code);
+    // result entry works on this row: its marks are shown as they are now
+    std::optional<WorklistRow> now;
+    if (!guarded(this, [&] { now = m_service.row(code); }) || !now || at >= int(m_rows.size())
+        || m_rows[size_t(at)].codigoInt != code)
+        return;
+    m_rows[size_t(at)] = *now;
+    setCells(m_grid, at,
+             {now->codigoInt, now->nome, now->responsavel, now->especie, dayText(now->dCadastro), now->lancado,
+              now->impresso, now->pago, now->prioridade, now->liberado});
 }
 
 void TFrmResultdia::changeEvent(QEvent *event)

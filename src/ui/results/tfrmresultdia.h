@@ -63,10 +63,10 @@ private:
     void toggleExam(int row);
     documents::ReportMail mailOf(const QString &codigoInt, const QString &nome, const QString &email);
 
-    // Result entry (TFrmResultado) opens from here on a double click or
-    // Enter on a requisition of the list, once that screen exists: connect
-    // the grid's activation to it in this method.
+    // Result entry (TFrmResultado) opens on a double click or Enter on a
+    // requisition of the list; the row shows its new marks afterwards.
     void connectResultEntry();
+    void openResultEntry();
 
     AppContext &m_context;
     data::results::WorklistService m_service;
