@@ -37,8 +37,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("bars");
         QTest::addColumn<int>("linePoints");
         QTest::newRow("barras de valor") << int(FigureChartSpec::Kind::Bars) << 0 << 2
-                                         << QStringList{"PARTICULAR — 1.234,50", "Plano; \"Ouro\" Anual — -0,05",
-                                                        "=SOMA(A1) — 1.000.000,00"}
+                                         << QStringList{"1.234,50 — PARTICULAR", "-0,05 — Plano; \"Ouro\" Anual",
+                                                        "1.000.000,00 — =SOMA(A1)"}
                                          << 0;
         // the row without a date is left out of the line
         QTest::newRow("linha por dia") << int(FigureChartSpec::Kind::Line) << 4 << 1 << QStringList{} << 2;
@@ -83,13 +83,13 @@ private Q_SLOTS:
         QTest::addColumn<core::FigureColumn::Kind>("kind");
         QTest::addColumn<QString>("lastBar");
         QTest::addColumn<QString>("note");
-        // 300 exams valued 1..300: the 19 largest and the other 281 summed
-        QTest::newRow("contagens") << core::FigureColumn::Kind::Integer << "Outros — 39.621"
-                                   << "Os 19 maiores de 300; os demais somados em \"Outros\"";
-        QTest::newRow("valores") << core::FigureColumn::Kind::Money << "Outros — 396,21"
-                                 << "Os 19 maiores de 300; os demais somados em \"Outros\"";
+        // 300 exams valued 1..300: the 20 largest, the other 280 summed
+        QTest::newRow("contagens") << core::FigureColumn::Kind::Integer << "281 — EXAME 281"
+                                   << "Os 20 maiores de 300; os outros 280 somam 39.340";
+        QTest::newRow("valores") << core::FigureColumn::Kind::Money << "2,81 — EXAME 281"
+                                 << "Os 20 maiores de 300; os outros 280 somam 393,40";
         // averages cannot be summed
-        QTest::newRow("médias") << core::FigureColumn::Kind::Number << "EXAME 281 — 281" << "Os 20 maiores de 300";
+        QTest::newRow("médias") << core::FigureColumn::Kind::Number << "281 — EXAME 281" << "Os 20 maiores de 300";
     }
     void manyBarsStayReadable()
     {
@@ -105,7 +105,7 @@ private Q_SLOTS:
         ui::FigureChartWindow window(table, {FigureChartSpec::Kind::Bars, 0, 1});
         const QStringList bars = window.barLabels();
         QCOMPARE(bars.size(), ui::kMaxBars);
-        QVERIFY2(bars.first().startsWith("EXAME 300 — "), qPrintable(bars.first()));
+        QVERIFY2(bars.first().endsWith(" — EXAME 300"), qPrintable(bars.first()));
         QCOMPARE(bars.last(), lastBar);
         QVERIFY(window.chartView()->chart()->title().contains(QString(note).toHtmlEscaped()));
     }

@@ -133,9 +133,7 @@ QValueAxis *valueAxis(double low, double high, Kind kind, const QString &title)
     auto *axis = new QValueAxis;
     axis->setRange(first, last);
     axis->setTickCount(int(std::lround((last - first) / step)) + 1);
-    int decimals = kind == Kind::Money ? 2 : step >= 1 ? 0 : int(std::ceil(-std::log10(step)));
-    if (kind == Kind::Integer)
-        decimals = 0;
+    const int decimals = step >= 1 ? 0 : kind == Kind::Money ? 2 : int(std::ceil(-std::log10(step)));
     axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
     axis->setTitleText(title);
     return axis;
@@ -218,28 +216,23 @@ void FigureChartWindow::buildBars(const FigureTable &table, const FigureChartSpe
         bars.push_back({labelText(label), chartValue(value, kind)});
     }
     if (int(bars.size()) > kMaxBars) {
+        // the rest is told, not drawn: one bar summing hundreds of rows
+        // would flatten every other bar
         const std::size_t all = bars.size();
-        const bool summable = kind != Kind::Number;
-        const std::size_t kept = summable ? kMaxBars - 1 : kMaxBars;
         std::stable_sort(bars.begin(), bars.end(), [](const Bar &a, const Bar &b) { return a.value > b.value; });
-        if (summable) {
+        note = QStringLiteral("Os %1 maiores de %2").arg(kMaxBars).arg(all);
+        if (kind != Kind::Number) { // averages and percentages do not add up
+            qint64 cents = 0; // money summed in cents
             double rest = 0;
-            if (kind == Kind::Money) { // summed in cents
-                qint64 cents = 0;
-                for (std::size_t i = kept; i < all; ++i)
-                    cents += std::llround(bars[i].value * 100);
-                rest = double(cents) / 100.0;
-            } else {
-                for (std::size_t i = kept; i < all; ++i)
-                    rest += bars[i].value;
+            for (std::size_t i = kMaxBars; i < all; ++i) {
+                cents += std::llround(bars[i].value * 100);
+                rest += bars[i].value;
             }
-            bars.resize(kept);
-            bars.push_back({QStringLiteral("Outros"), rest});
-            note = QStringLiteral("Os %1 maiores de %2; os demais somados em \"Outros\"").arg(kept).arg(all);
-        } else {
-            bars.resize(kept);
-            note = QStringLiteral("Os %1 maiores de %2").arg(kept).arg(all);
+            if (kind == Kind::Money)
+                rest = double(cents) / 100.0;
+            note += QStringLiteral("; os outros %1 somam %2").arg(all - kMaxBars).arg(valueText(rest, kind));
         }
+        bars.resize(kMaxBars);
     }
 
     // a category axis runs from the bottom up: the first bar goes last
@@ -248,7 +241,8 @@ void FigureChartWindow::buildBars(const FigureTable &table, const FigureChartSpe
     double low = 0, high = 0;
     for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
         *set << it->value;
-        categories << QStringLiteral("%1 — %2").arg(it->label, valueText(it->value, kind));
+        // the value first: a long name is cut at its end, the value never
+        categories << QStringLiteral("%1 — %2").arg(valueText(it->value, kind), it->label);
         low = std::min(low, it->value);
         high = std::max(high, it->value);
     }

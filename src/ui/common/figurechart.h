@@ -7,11 +7,11 @@
 // and leaves no file.
 //
 // Bars are horizontal, one per row in the table's order, each named with its
-// value ("HEMOGRAMA — 1.234,50"). A table of more than kMaxBars rows (300
-// exams) is drawn as its kMaxBars - 1 largest values plus one "Outros" bar
-// summing the rest, the largest first; a column of averages or percentages
-// (Number) cannot be summed, so it shows its kMaxBars largest and the
-// subtitle says how many of how many are drawn.
+// value ("1.234,50 — HEMOGRAMA"). A table of more than kMaxBars rows (300
+// exams) is drawn as its kMaxBars largest values, the largest first, and the
+// subtitle tells the rest: "Os 20 maiores de 300; os outros 280 somam
+// 4.891,20" (a column of averages or percentages, Number, is not summed).
+// One bar summing hundreds of rows would flatten all the others.
 #include "core/figures/figuretable.h"
 
 #include <QDialog>
