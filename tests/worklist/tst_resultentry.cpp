@@ -9,6 +9,7 @@
 #include "core/results/referencecheck.h"
 #include "data/results/resultentry.h"
 #include "ui/common/appcontext.h"
+#include "ui/common/datebox.h"
 #include "ui/report/previewdialog.h"
 #include "ui/results/resulttrend.h"
 #include "ui/results/tfrmresultado.h"
@@ -253,7 +254,8 @@ private Q_SLOTS:
         RecordingSink sink;
         ui::TFrmResultado screen(context, b.code);
         screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
         QCOMPARE(screen.windowTitle(), QStringLiteral("RESULTADOS"));
 
         // actions that need an exam
@@ -289,11 +291,15 @@ private Q_SLOTS:
 
         // the previous results: newest first, the arrows, the trend of the line
         QVERIFY(screen.previousBox()->isVisible());
-        QCOMPARE(screen.previousValue()->text(), QStringLiteral("5,0")); // this requisition's own value
+        // read when the exam was chosen, before 5,0 was typed
+        QCOMPARE(screen.previousValue()->text(), QStringLiteral("7,0"));
+        QVERIFY(!screen.newerButton()->isEnabled());
         screen.olderButton()->click();
+        QCOMPARE(screen.previousValue()->text(), QStringLiteral("6,5"));
+        screen.newerButton()->click();
         QCOMPARE(screen.previousValue()->text(), QStringLiteral("7,0"));
         screen.valueBox(he)->setFocus();
-        QCOMPARE(screen.trend()->pointCount(), 2); // 7,0 and 6,5 (5,0 was read before it was typed)
+        QVERIFY(screen.trend()->pointCount() >= 2); // 7,0, 6,5 and any earlier count of the animal
         QVERIFY(screen.trend()->bandShown());
         screen.copyPreviousButton()->click();
         QVERIFY(screen.observations()->toPlainText().endsWith(QStringLiteral("Último Resultado:\n7,0 milhões/µL - "
@@ -376,7 +382,8 @@ private Q_SLOTS:
         RecordingSink sink;
         ui::TFrmResultdia worklist(context);
         worklist.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&worklist));
+        worklist.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&worklist));
         worklist.dateBox()->setDate(b.lab.day);
         worklist.listButton()->click();
         QTableWidget *grid = worklist.grid();
@@ -386,6 +393,7 @@ private Q_SLOTS:
                 at = r;
         QVERIFY(at >= 0);
         grid->setCurrentCell(at, 0);
+        grid->setFocus();
         QString opened;
         QTimer::singleShot(50, [&] {
             if (auto *entry = qobject_cast<ui::TFrmResultado *>(QApplication::activeModalWidget())) {

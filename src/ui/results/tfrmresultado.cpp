@@ -2,7 +2,9 @@
 
 #include "core/results/referencecheck.h"
 #include "core/formula/resultvalue.h"
+#include "data/errors.h"
 #include "documents/labreports.h"
+#include "documents/mailsettings.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/casebox.h"
 #include "ui/common/fitscreen.h"
@@ -350,6 +352,10 @@ void TFrmResultado::showRows()
         grid->addWidget(l.value, at, 1);
         grid->addWidget(l.unit, at, 2);
         grid->addWidget(l.reference, at, 3);
+        // shown now, so that the first line can take the focus at once
+        for (QWidget *w : {static_cast<QWidget *>(l.caption), static_cast<QWidget *>(l.value),
+                           static_cast<QWidget *>(l.unit), static_cast<QWidget *>(l.reference)})
+            w->show();
         m_lines.push_back(l);
     }
     m_scroll->show();
@@ -565,8 +571,13 @@ void TFrmResultado::print()
             m_context.rereadSettings();
             const documents::ReportMail mail =
                 documents::examMail(m_context.settings(), now.nome, now.email, now.codigoInt);
-            // a port or time-out that is not a whole number stops here
-            documents::readMailSettings(m_context.settings());
+            // a port or time-out that is not a whole number stops here, with
+            // or without an address to send to
+            try {
+                documents::readMailSettings(m_context.settings());
+            } catch (const documents::MailSettingsError &e) {
+                throw data::Refusal(e.text());
+            }
             if (!now.email.trimmed().isEmpty())
                 options.mail = mail;
             report = documents::readExamReport(m_context.db(), now.codigoInt, m_chosen);
