@@ -5,6 +5,7 @@
 #include "data/sql.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QSqlQuery>
 
@@ -58,31 +59,29 @@ QString str(const QSqlQuery &q, int column)
     return text(q.value(column));
 }
 
-std::vector<web::ResultItem> resultsOf(const QSqlDatabase &db, const QString &codigoInt, const QString &cexame)
-{
-    QSqlQuery q = exec(db,
-                       QStringLiteral("select paciente, codigo_int, data, c_exame, controle, resultado, resultado1, "
-                                      "unidade, texto, normal from result where codigo_int = :vcodigo and c_exame = "
-                                      ":vcexame order by controle, rid"),
-                       {{QStringLiteral(":vcodigo"), codigoInt}, {QStringLiteral(":vcexame"), cexame}});
-    std::vector<web::ResultItem> rows;
-    while (q.next())
-        rows.push_back({str(q, 0), str(q, 1), q.value(2).toDate(), str(q, 3), q.value(4).toLongLong(), str(q, 5),
-                        str(q, 6), str(q, 7), str(q, 8), str(q, 9)});
-    return rows;
-}
-
+// The exam lines of a requisition by DESCRICAO, each with the result rows
+// of its exam by CONTROLE; two queries per requisition.
 std::vector<web::ExamItem> examsOf(const QSqlDatabase &db, const QString &codigoInt)
 {
+    const Binds code{{QStringLiteral(":vcodigo"), codigoInt}};
+    QSqlQuery r = exec(db,
+                       QStringLiteral("select paciente, codigo_int, data, c_exame, controle, resultado, resultado1, "
+                                      "unidade, texto, normal from result where codigo_int = :vcodigo "
+                                      "order by c_exame, controle, rid"),
+                       code);
+    QHash<QString, std::vector<web::ResultItem>> results;
+    while (r.next())
+        results[str(r, 3)].push_back({str(r, 0), str(r, 1), r.value(2).toDate(), str(r, 3), r.value(4).toLongLong(),
+                                      str(r, 5), str(r, 6), str(r, 7), str(r, 8), str(r, 9)});
     QSqlQuery q = exec(db,
                        QStringLiteral("select controle, paciente, obs, codigo_int, c_exame, campo4, descricao, longo "
                                       "from resultdia where codigo_int = :vcodigo order by descricao, controle"),
-                       {{QStringLiteral(":vcodigo"), codigoInt}});
+                       code);
     std::vector<web::ExamItem> rows;
     while (q.next()) {
         web::ExamItem e{q.value(0).toLongLong(), str(q, 1), str(q, 2), str(q, 3), str(q, 4), str(q, 5), str(q, 6),
                         str(q, 7), {}};
-        e.results = resultsOf(db, codigoInt, e.cexame);
+        e.results = results.value(e.cexame);
         rows.push_back(std::move(e));
     }
     return rows;
@@ -189,7 +188,8 @@ WebFile WebPublishService::write(WebKind kind, const QString &order, const QDate
             else
                 empresas.push_back({str(q, 0), str(q, 1), str(q, 2), str(q, 3)});
         }
-        file.xml = vets ? web::veterinariansXml(now.date(), codnet(), medicos) : web::companiesXml(now.date(), empresas);
+        file.xml = vets ? web::veterinariansXml(now.date(), codnet(), medicos)
+                        : web::companiesXml(now.date(), empresas);
     }
     saveFile(file.path, web::toWindows1252(file.xml));
     return file;
