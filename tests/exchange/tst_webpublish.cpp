@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -308,6 +310,11 @@ private Q_SLOTS:
                     || sink.messages[0] == QStringLiteral("Não foi reconhecida uma conexão valida!"));
             QCOMPARE(screen.list()->rowCount(), 2);
             QCOMPARE(screen.list()->value(0, QStringLiteral("NOME")).toString(), QStringLiteral("AGATHA"));
+            const int dateColumn = screen.list()->model()->column(QStringLiteral("D_CADASTRO"));
+            const auto *dates = qobject_cast<QStyledItemDelegate *>(screen.list()->grid()->itemDelegateForColumn(dateColumn));
+            QVERIFY(dates);
+            QCOMPARE(dates->displayText(screen.list()->value(0, QStringLiteral("D_CADASTRO")), QLocale()),
+                     QStringLiteral("01/03/2026"));
 
             // not set up yet: refused, nothing marked
             QTest::mouseClick(screen.createButton(), Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
 #include "ui/exchange/webserverdialog.h"
+#include "ui/intake/tfrmlistaclientes.h"
 #include "ui/registries/registrylist.h"
 
 #include <QApplication>
@@ -86,6 +87,7 @@ TFrmInternet::TFrmInternet(const data::Session &session, QWidget *parent)
     connect(m_resend, &QPushButton::clicked, this, &TFrmInternet::sendOnly);
     connect(m_server, &QPushButton::clicked, this, &TFrmInternet::configureServer);
 
+    intake::showAsDays(m_list, {QStringLiteral("D_CADASTRO")});
     m_list->reload();
     m_xml->setPlainText(m_service.lastResults().xml);
 }
