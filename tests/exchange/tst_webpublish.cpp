@@ -148,10 +148,15 @@ private Q_SLOTS:
 
     // The released requisitions reach the server as written, in name order,
     // and only then leave the list; a second run sends an empty list and
-    // "Somente Envio" sends the last file again as it is.
+    // "Somente Envio" sends the last file again as it is (and fails with the
+    // file's error before there is one).
     void publishResults()
     {
         setAccount(server_.port(), kPassword);
+        const documents::WebOutcome nothingYet = documents::resendResults(service());
+        QVERIFY(!nothingYet.sent);
+        QVERIFY2(nothingYet.message.contains(QStringLiteral("não foi possível ler")), qPrintable(nothingYet.message));
+
         const documents::WebOutcome first = documents::publishOnWeb(service(), WebKind::Results, {}, kNow);
         QVERIFY2(first.sent, qPrintable(first.message));
         QCOMPARE(first.message, QStringLiteral("Transferido"));
