@@ -1,6 +1,7 @@
 #include "ui/registries/companyforms.h"
 
 #include "data/registries/companies.h"
+#include "ui/exchange/tfrminternet.h"
 
 namespace qv::ui {
 
@@ -72,6 +73,7 @@ TFrmEmpresaVisual::TFrmEmpresaVisual(const data::Session &session, QWidget *pare
                    parent)
 {
     CompanyService(session).checkAccess();
+    addWebPublishButton(*this, session, data::exchange::WebKind::Companies);
 }
 
 } // namespace qv::ui

@@ -1,6 +1,7 @@
 #include "ui/registries/veterinarianforms.h"
 
 #include "data/registries/veterinarians.h"
+#include "ui/exchange/tfrminternet.h"
 #include "ui/common/listscreen.h"
 #include "ui/common/messages.h"
 
@@ -148,6 +149,7 @@ TFrmMedicoVisual::TFrmMedicoVisual(const data::Session &session, QWidget *parent
                    parent)
 {
     VeterinarianService(session).checkAccess();
+    addWebPublishButton(*this, session, data::exchange::WebKind::Veterinarians);
 }
 
 void openQuickVeterinarian(QWidget *parent, const data::Session &session)

@@ -1,0 +1,226 @@
+#include "core/exchange/webpublish.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qv::core::web {
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F and the characters they stand for; the
+// five positions the code page leaves undefined hold 0.
+constexpr std::array<char16_t, 32> kHighHalf = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+const QString &accented()
+{
+    static const QString s = QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ°");
+    return s;
+}
+
+const QString &plain()
+{
+    static const QString s = QStringLiteral("aaeouaoaeioucuAAEOUAOAEIOUCU-");
+    return s;
+}
+
+QString dateText(const QDate &date)
+{
+    // A date without a value is day zero of the date system.
+    return (date.isValid() ? date : QDate(1899, 12, 30)).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The text of one root element on one line, built element by element.
+class Line {
+public:
+    void open(const char *tag) { m_text += u'<' + QLatin1String(tag) + u'>'; }
+    void close(const char *tag) { m_text += QLatin1String("</") + QLatin1String(tag) + u'>'; }
+    void value(const char *tag, const QString &text)
+    {
+        open(tag);
+        for (const QChar c : text) {
+            if (c == u'&')
+                m_text += QLatin1String("&amp;");
+            else if (c == u'<')
+                m_text += QLatin1String("&lt;");
+            else if (c == u'>')
+                m_text += QLatin1String("&gt;");
+            else if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+                m_text += u'?'; // not allowed in XML: the peer could not read the file at all
+            else
+                m_text += c;
+        }
+        close(tag);
+    }
+    void value(const char *tag, qint64 number) { value(tag, QString::number(number)); }
+    void value(const char *tag, const QDate &date) { value(tag, dateText(date)); }
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// A value of the results file that is written as one space when empty.
+QString orSpace(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral(" ") : removeAccents(text);
+}
+
+void writeResult(Line &x, const ResultItem &r)
+{
+    x.open("resultados");
+    x.value("cpaciente", r.cpaciente);
+    x.value("codigoint", r.codigoInt);
+    x.value("data", r.data);
+    x.value("cexame", r.cexame);
+    x.value("controle", r.controle);
+    x.value("resultado", orSpace(r.resultado));
+    x.value("resultado1", orSpace(r.resultado1));
+    x.value("unidade", orSpace(r.unidade));
+    x.value("texto", orSpace(r.texto));
+    x.value("normal", orSpace(r.normal));
+    x.close("resultados");
+}
+
+void writeExam(Line &x, const ExamItem &e)
+{
+    x.open("exames");
+    x.value("controle", e.controle);
+    x.value("cpaciente", e.cpaciente);
+    x.value("metodo", removeAccents(e.metodo));
+    x.value("material", QStringLiteral(" "));
+    x.value("codigoint", e.codigoInt);
+    x.value("cexame", e.cexame);
+    x.value("impresso", removeAccents(e.impresso));
+    x.value("descricao", removeAccents(e.descricao));
+    x.value("longo", orSpace(e.longo));
+    x.value("laudoLongo", QStringLiteral(" "));
+    for (const ResultItem &r : e.results)
+        writeResult(x, r);
+    x.close("exames");
+}
+
+void writeRequisition(Line &x, const RequisitionItem &p)
+{
+    x.open("paciente");
+    x.value("codigoint", p.codigoInt);
+    x.value("dcadastro", p.dCadastro);
+    x.value("nome", removeAccents(p.nome));
+    x.value("sexo", p.sexo);
+    x.value("datanasc", p.dataNasc);
+    x.value("cpaciente", p.cpaciente);
+    x.value("dconv", removeAccents(p.dconv));
+    x.value("horario", p.horario);
+    x.value("nomedico", removeAccents(p.nomedico));
+    x.value("codnet", p.codnet);
+    x.value("senha", p.senha);
+    x.value("crm", p.crm);
+    x.value("idade", p.idade);
+    x.value("raca", p.raca);
+    x.value("especie", p.especie);
+    x.value("Responsavel", p.responsavel);
+    for (const ExamItem &e : p.exams)
+        writeExam(x, e);
+    x.close("paciente");
+}
+
+} // namespace
+
+QString resultsXml(const QDateTime &now, const std::vector<RequisitionItem> &requisitions)
+{
+    Line x;
+    x.open("registro");
+    x.value("data", now.date());
+    x.value("hora", now.time().toString(QStringLiteral("hh:mm:ss")));
+    for (const RequisitionItem &p : requisitions)
+        writeRequisition(x, p);
+    x.close("registro");
+    return x.text();
+}
+
+QString veterinariansXml(const QDate &today, const QString &codlab, const std::vector<VeterinarianItem> &rows)
+{
+    Line x;
+    x.open("registro");
+    x.value("data", today);
+    for (const VeterinarianItem &m : rows) {
+        x.open("medico");
+        x.value("codlab", codlab);
+        x.value("nome", m.nome);
+        x.value("conselho_nome", m.conselhoNome);
+        x.value("c_medi", m.cMedi);
+        x.value("conselho_df", m.conselhoUf);
+        x.value("email", m.email);
+        x.value("home", m.home);
+        x.close("medico");
+    }
+    x.close("registro");
+    return x.text();
+}
+
+QString companiesXml(const QDate &today, const std::vector<CompanyItem> &rows)
+{
+    Line x;
+    x.open("registro");
+    x.value("data", today);
+    for (const CompanyItem &c : rows) {
+        x.open("empresa");
+        x.value("codigo", c.codigo);
+        x.value("nome", c.nome);
+        x.value("endereco", c.endereco);
+        x.value("telefone", c.telefone);
+        x.value("obs", QString());
+        x.close("empresa");
+    }
+    x.close("registro");
+    return x.text();
+}
+
+QString removeAccents(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const qsizetype at = accented().indexOf(c);
+        if (at >= 0)
+            c = plain().at(at);
+    }
+    return out;
+}
+
+QByteArray toWindows1252(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i; // one character beyond the BMP, one "?"
+            out += '?';
+        } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+        } else {
+            const auto *hit = std::find(kHighHalf.begin(), kHighHalf.end(), u);
+            out += hit != kHighHalf.end() && u != 0 ? char(0x80 + (hit - kHighHalf.begin())) : '?';
+        }
+    }
+    return out;
+}
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        if (u < 0x80 || u >= 0xA0)
+            out += QChar(char16_t(u));
+        else
+            out += QChar(kHighHalf[u - 0x80] ? kHighHalf[u - 0x80] : u'?');
+    }
+    return out;
+}
+
+} // namespace qv::core::web

@@ -1,0 +1,245 @@
+#include "data/exchange/webpublish.h"
+
+#include "core/exchange/webpublish.h"
+#include "data/errors.h"
+#include "data/sql.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+namespace qv::data::exchange {
+
+namespace web = core::web;
+
+namespace {
+
+struct KindInfo {
+    const char *suffix; // of the file and of the page parameter, after CODNET
+    const char *page;   // the import page, after the service's web address
+    const char *table;  // the list published (veterinarians, companies)
+    const char *key;
+    QStringList orderable; // the columns the screen's list can be ordered by
+};
+
+const KindInfo &info(WebKind kind)
+{
+    static const KindInfo kinds[] = {
+        {"", "/webservice/novoenviovet.php", nullptr, nullptr, {}},
+        {"med", "/webservice/novomed.php", "medico", "c_medi",
+         {"C_MEDI", "NOME", "CONSELHO_NOME", "CONSELHO_UF", "NO_FONE", "NO_FONE1"}},
+        {"emp", "/webservice/novoemp.php", "empresa", "codigo", {"CODIGO", "NOME", "TELEFONE"}},
+    };
+    return kinds[int(kind)];
+}
+
+// "nome", "NOME asc", "c_medi desc" -> "nome asc, c_medi asc" with only a
+// column the list shows pasted in; the key breaks ties.
+QString orderBy(const KindInfo &kind, const QString &order)
+{
+    const QStringList words = order.simplified().split(u' ', Qt::SkipEmptyParts);
+    QString column = QStringLiteral("NOME");
+    QString direction = QStringLiteral("asc");
+    if (!words.isEmpty()) {
+        column = words[0].toUpper();
+        if (words.size() > 2 || !kind.orderable.contains(column))
+            throw Refusal(QStringLiteral("Ordem de lista inválida: %1").arg(order));
+        if (words.size() == 2) {
+            direction = words[1].toLower();
+            if (direction != QLatin1String("asc") && direction != QLatin1String("desc"))
+                throw Refusal(QStringLiteral("Ordem de lista inválida: %1").arg(order));
+        }
+    }
+    return QStringLiteral("%1 %2, %3 %2").arg(column.toLower(), direction, QLatin1String(kind.key));
+}
+
+QString str(const QSqlQuery &q, int column)
+{
+    return text(q.value(column));
+}
+
+// The exam lines of a requisition by DESCRICAO, each with the result rows
+// of its exam by CONTROLE; two queries per requisition.
+std::vector<web::ExamItem> examsOf(const QSqlDatabase &db, const QString &codigoInt)
+{
+    const Binds code{{QStringLiteral(":vcodigo"), codigoInt}};
+    QSqlQuery r = exec(db,
+                       QStringLiteral("select paciente, codigo_int, data, c_exame, controle, resultado, resultado1, "
+                                      "unidade, texto, normal from result where codigo_int = :vcodigo "
+                                      "order by c_exame, controle, rid"),
+                       code);
+    QHash<QString, std::vector<web::ResultItem>> results;
+    while (r.next())
+        results[str(r, 3)].push_back({str(r, 0), str(r, 1), r.value(2).toDate(), str(r, 3), r.value(4).toLongLong(),
+                                      str(r, 5), str(r, 6), str(r, 7), str(r, 8), str(r, 9)});
+    QSqlQuery q = exec(db,
+                       QStringLiteral("select controle, paciente, obs, codigo_int, c_exame, campo4, descricao, longo "
+                                      "from resultdia where codigo_int = :vcodigo order by descricao, controle"),
+                       code);
+    std::vector<web::ExamItem> rows;
+    while (q.next()) {
+        web::ExamItem e{q.value(0).toLongLong(), str(q, 1), str(q, 2), str(q, 3), str(q, 4), str(q, 5), str(q, 6),
+                        str(q, 7), {}};
+        e.results = results.value(e.cexame);
+        rows.push_back(std::move(e));
+    }
+    return rows;
+}
+
+std::vector<web::RequisitionItem> releasedRequisitions(const QSqlDatabase &db)
+{
+    QSqlQuery q = exec(db, QStringLiteral("select codigo_int, d_cadastro, nome, sexo, data_nasc, paciente, d_conv, "
+                                          "horario, no_medico, codnet, senha, crm, idade, raca, especie, responsavel "
+                                          "from paciente where lancado = 'X' and liberado = 'S' "
+                                          "order by nome, codigo_int"));
+    std::vector<web::RequisitionItem> rows;
+    while (q.next()) {
+        web::RequisitionItem p{str(q, 0),  q.value(1).toDate(), str(q, 2),  str(q, 3),  q.value(4).toDate(),
+                               str(q, 5),  str(q, 6),           str(q, 7),  str(q, 8),  str(q, 9),
+                               str(q, 10), str(q, 11),          str(q, 12), str(q, 13), str(q, 14),
+                               str(q, 15), {}};
+        rows.push_back(std::move(p));
+    }
+    for (web::RequisitionItem &p : rows)
+        p.exams = examsOf(db, p.codigoInt);
+    return rows;
+}
+
+void saveFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw DbError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace
+
+bool isWebAddress(const QString &address)
+{
+    const QUrl web(address, QUrl::StrictMode);
+    return web.isValid() && (web.scheme() == QLatin1String("http") || web.scheme() == QLatin1String("https"))
+           && !web.host().isEmpty();
+}
+
+WebPublishService::WebPublishService(const Session &session, ConfigFile config, SecretBox secrets)
+    : m_session(session), m_config(std::move(config)), m_secrets(std::move(secrets))
+{
+}
+
+void WebPublishService::checkAccess() const
+{
+    m_session.require(right::Internet);
+}
+
+std::unique_ptr<ListModel> WebPublishService::released() const
+{
+    return openList(m_session, right::Internet,
+                    {"PACIENTE",
+                     "CODIGO_INT",
+                     {"CODIGO_INT", "NOME", "D_CADASTRO", "NO_MEDICO"},
+                     "NOME",
+                     {"NOME"},
+                     true,
+                     {{QStringLiteral("LANCADO"), QStringLiteral("X")}, {QStringLiteral("LIBERADO"), QStringLiteral("S")}},
+                     std::nullopt});
+}
+
+QString WebPublishService::codnet() const
+{
+    const QString code = text(scalar(m_session.db(), QStringLiteral("select first 1 codnet from laborato"))).trimmed();
+    if (code.isEmpty())
+        throw Refusal(QStringLiteral("O Código Net do laboratório não está preenchido na configuração do sistema."));
+    return code;
+}
+
+WebFile WebPublishService::fileOf(WebKind kind) const
+{
+    WebFile file;
+    file.kind = kind;
+    file.parameter = codnet() + QLatin1String(info(kind).suffix);
+    file.remoteName = file.parameter + QLatin1String(".xml");
+    file.path = fileInFolder(exchangeFolder(m_config, ExchangeFolder::Xml), file.remoteName);
+    return file;
+}
+
+WebFile WebPublishService::write(WebKind kind, const QString &order, const QDateTime &now) const
+{
+    checkAccess();
+    WebFile file = fileOf(kind);
+    const QSqlDatabase db = m_session.db();
+    if (kind == WebKind::Results) {
+        const std::vector<web::RequisitionItem> rows = releasedRequisitions(db);
+        for (const web::RequisitionItem &p : rows)
+            file.requisitions << p.codigoInt;
+        file.xml = web::resultsXml(now, rows);
+    } else {
+        const KindInfo &k = info(kind);
+        const bool vets = kind == WebKind::Veterinarians;
+        const QString columns = vets ? QStringLiteral("nome, conselho_nome, c_medi, conselho_uf, email, homepage")
+                                     : QStringLiteral("codigo, nome, endereco, telefone");
+        QSqlQuery q = exec(db, QStringLiteral("select %1 from %2 order by %3")
+                                   .arg(columns, QLatin1String(k.table), orderBy(k, order)));
+        std::vector<web::VeterinarianItem> medicos;
+        std::vector<web::CompanyItem> empresas;
+        while (q.next()) {
+            if (vets)
+                medicos.push_back({str(q, 0), str(q, 1), str(q, 2), str(q, 3), str(q, 4), str(q, 5)});
+            else
+                empresas.push_back({str(q, 0), str(q, 1), str(q, 2), str(q, 3)});
+        }
+        file.xml = vets ? web::veterinariansXml(now.date(), codnet(), medicos)
+                        : web::companiesXml(now.date(), empresas);
+    }
+    saveFile(file.path, web::toWindows1252(file.xml));
+    return file;
+}
+
+WebFile WebPublishService::lastResults() const
+{
+    checkAccess();
+    WebFile file = fileOf(WebKind::Results);
+    QFile f(file.path);
+    if (f.open(QIODevice::ReadOnly))
+        file.xml = web::fromWindows1252(f.readAll());
+    return file;
+}
+
+ServerAccount WebPublishService::account() const
+{
+    ServerAccount a = serverAccount(m_config, m_secrets, ExchangeServer::WebService);
+    if (a.host.isEmpty() || a.user.isEmpty() || a.web.isEmpty())
+        throw Refusal(QStringLiteral("O servidor dos laudos na internet não está configurado. Informe servidor, "
+                                     "usuário, senha e endereço web em \"Configurar servidor\" na tela Laudos "
+                                     "na Internet."));
+    if (!isWebAddress(a.web))
+        throw Refusal(QStringLiteral("O endereço web do servidor dos laudos na internet deve começar com http:// ou "
+                                     "https://: %1").arg(a.web));
+    return a;
+}
+
+QUrl WebPublishService::importPage(const ServerAccount &account, const WebFile &file)
+{
+    QString base = account.web;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return QUrl(base + QLatin1String(info(file.kind).page) + QLatin1String("?arquivo=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(file.parameter)));
+}
+
+int WebPublishService::markPublished(const QStringList &requisitions) const
+{
+    checkAccess();
+    int marked = 0;
+    Transaction t(m_session.db());
+    for (const QString &code : requisitions)
+        marked += exec(m_session.db(),
+                       QStringLiteral("update paciente set liberado = 'N' where codigo_int = :vcodigo and "
+                                      "lancado = 'X' and liberado = 'S'"),
+                       {{QStringLiteral(":vcodigo"), code}})
+                      .numRowsAffected();
+    t.commit();
+    return marked;
+}
+
+} // namespace qv::data::exchange
