@@ -117,6 +117,9 @@ private Q_SLOTS:
         QCOMPARE(c("select no_medico from paciente where codigo_int = '02-0000000001'").toString(),
                  QStringLiteral("DRA. CONCEICAO"));
         QCOMPARE(c("select pago from paciente where codigo_int = '02-0000000001'").toString(), QStringLiteral("NÃO"));
+        QCOMPARE(c("select d_cadastro from paciente where codigo_int = '02-0000000001'").toDateTime(),
+                 QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+        QVERIFY(c("select data_nasc from paciente where codigo_int = '02-0000000001'").isNull()); // no birth date
 
         // The central enters results and releases; the post sends the same again.
         m_central->run("update result set resultado = '98' where codigo_int = '02-0000000001' and c_exame = 'GLI'");

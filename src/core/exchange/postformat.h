@@ -18,6 +18,7 @@
 // entity of any kind beyond XML's own), no nesting deeper than the format,
 // no file larger than kMaxPostFileBytes, a file cut short is an error, and a
 // value that does not convert is refused naming its element.
+#include <QBuffer>
 #include <QDate>
 #include <QIODevice>
 #include <QString>
@@ -64,12 +65,14 @@ std::optional<QTime> parsePostTime(const QString &text);
 std::optional<double> parsePostNumber(const QString &text);
 std::optional<int> parsePostInteger(const QString &text);
 
-// One element of a record and the member it carries.
+// One element of a record, the member it carries and the database column
+// the member stands for.
 template <class Record> struct PostField {
     enum Kind { Text, Plain /* accents removed when written */, Number, Integer, Date };
     const char *element;
     Kind kind;
     std::variant<QString Record::*, double Record::*, int Record::*, QDate Record::*> member;
+    const char *column;
 };
 
 // Writes one line of XML.
@@ -173,6 +176,15 @@ private:
     bool m_rootSeen = false;
     bool m_rootDone = false;
 };
+
+// Runs a reader of a device over bytes in memory.
+template <class Read> auto readBytes(const QByteArray &bytes, Read read)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return read(buffer);
+}
 
 // Which record a message is about: "do paciente 01-0000000001".
 QString inRecord(const char *record, const QString &key);

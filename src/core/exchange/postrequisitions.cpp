@@ -1,62 +1,60 @@
 #include "core/exchange/postrequisitions.h"
 
-#include <QBuffer>
-
 namespace qv::core::exchange {
 
 namespace {
-
 using R = PostRequisition;
 using E = PostExamLine;
+} // namespace
 
 // The children of <paciente> before its <exames>, in written order.
 const std::vector<PostField<R>> &requisitionFields()
 {
     using F = PostField<R>;
     static const std::vector<F> list = {
-        {"codnet", F::Text, &R::codnet},
-        {"lab", F::Text, &R::lab},
-        {"cpaciente", F::Text, &R::cpaciente},
-        {"codigoint", F::Text, &R::codigoint},
-        {"dcadastro", F::Date, &R::dcadastro},
-        {"horario", F::Text, &R::horario},
-        {"cconv", F::Text, &R::cconv},
-        {"dconv", F::Text, &R::dconv},
-        {"nome", F::Text, &R::nome},
-        {"sexo", F::Text, &R::sexo},
-        {"datanasc", F::Date, &R::datanasc},
-        {"idt", F::Text, &R::idt},
-        {"crm", F::Text, &R::crm},
-        {"nomedico", F::Plain, &R::nomedico},
-        {"senha", F::Text, &R::senha},
-        {"idade", F::Text, &R::idade},
-        {"fone", F::Text, &R::fone},
-        {"fone1", F::Text, &R::fone1},
-        {"preco", F::Number, &R::preco},
-        {"sinal", F::Number, &R::sinal},
-        {"us", F::Number, &R::us},
-        {"desconto", F::Number, &R::desconto},
-        {"acresc", F::Number, &R::acresc},
-        {"saldo", F::Number, &R::saldo},
-        {"matricula", F::Text, &R::matricula},
-        {"titular", F::Plain, &R::titular},
-        {"texame", F::Number, &R::texame},
-        {"faturado", F::Text, &R::faturado},
-        {"endereco", F::Plain, &R::endereco},
-        {"bairro", F::Plain, &R::bairro},
-        {"cidade", F::Plain, &R::cidade},
-        {"uf", F::Text, &R::uf},
-        {"cep", F::Text, &R::cep},
-        {"internet", F::Text, &R::internet},
-        {"pago", F::Text, &R::pago},
-        {"medicamentos", F::Plain, &R::medicamentos},
-        {"diabetico", F::Plain, &R::diabetico},
-        {"psa", F::Text, &R::psa},
-        {"sus", F::Text, &R::sus},
-        {"labpardini", F::Text, &R::labpardini},
-        {"envpardini", F::Text, &R::envpardini},
-        {"cpaciente2", F::Text, &R::cpaciente2},
-        {"nousuario", F::Text, &R::nousuario},
+        {"codnet", F::Text, &R::codnet, "CODNET"},
+        {"lab", F::Text, &R::lab, "LAB"},
+        {"cpaciente", F::Text, &R::cpaciente, "PACIENTE"},
+        {"codigoint", F::Text, &R::codigoint, "CODIGO_INT"},
+        {"dcadastro", F::Date, &R::dcadastro, "D_CADASTRO"},
+        {"horario", F::Text, &R::horario, "HORARIO"},
+        {"cconv", F::Text, &R::cconv, "C_CONV"},
+        {"dconv", F::Text, &R::dconv, "D_CONV"},
+        {"nome", F::Text, &R::nome, "NOME"},
+        {"sexo", F::Text, &R::sexo, "SEXO"},
+        {"datanasc", F::Date, &R::datanasc, "DATA_NASC"},
+        {"idt", F::Text, &R::idt, "IDT"},
+        {"crm", F::Text, &R::crm, "CRM"},
+        {"nomedico", F::Plain, &R::nomedico, "NO_MEDICO"},
+        {"senha", F::Text, &R::senha, "SENHA"},
+        {"idade", F::Text, &R::idade, "IDADE"},
+        {"fone", F::Text, &R::fone, "FONE"},
+        {"fone1", F::Text, &R::fone1, "FONE1"},
+        {"preco", F::Number, &R::preco, "PRECO"},
+        {"sinal", F::Number, &R::sinal, "SINAL"},
+        {"us", F::Number, &R::us, "US"},
+        {"desconto", F::Number, &R::desconto, "DESCONTO"},
+        {"acresc", F::Number, &R::acresc, "ACRESC"},
+        {"saldo", F::Number, &R::saldo, "SALDO"},
+        {"matricula", F::Text, &R::matricula, "MATRICULA"},
+        {"titular", F::Plain, &R::titular, "TITULAR"},
+        {"texame", F::Number, &R::texame, "T_EXAME"},
+        {"faturado", F::Text, &R::faturado, "FATURADO"},
+        {"endereco", F::Plain, &R::endereco, "ENDERECO"},
+        {"bairro", F::Plain, &R::bairro, "BAIRRO"},
+        {"cidade", F::Plain, &R::cidade, "CIDADE"},
+        {"uf", F::Text, &R::uf, "UF"},
+        {"cep", F::Text, &R::cep, "CEP"},
+        {"internet", F::Text, &R::internet, "INTERNET"},
+        {"pago", F::Text, &R::pago, "PAGO"},
+        {"medicamentos", F::Plain, &R::medicamentos, "MEDICAMENTOS"},
+        {"diabetico", F::Plain, &R::diabetico, "DIABETICO"},
+        {"psa", F::Text, &R::psa, "PSA"},
+        {"sus", F::Text, &R::sus, "SUS"},
+        {"labpardini", F::Text, &R::labpardini, "LABPARDINI"},
+        {"envpardini", F::Text, &R::envpardini, "ENVPARDINI"},
+        {"cpaciente2", F::Text, &R::cpaciente2, "C_PACIENTE"},
+        {"nousuario", F::Text, &R::nousuario, "NO_USUARIO"},
     };
     return list;
 }
@@ -65,23 +63,25 @@ const std::vector<PostField<E>> &examFields()
 {
     using F = PostField<E>;
     static const std::vector<F> list = {
-        {"cpaciente", F::Text, &E::cpaciente},
-        {"codigoint", F::Text, &E::codigoint},
-        {"cexame", F::Plain, &E::cexame},
-        {"descricao", F::Plain, &E::descricao},
-        {"valor", F::Number, &E::valor},
-        {"us", F::Number, &E::us},
-        {"data", F::Date, &E::data},
-        {"csecao", F::Text, &E::csecao},
-        {"cconv", F::Text, &E::cconv},
-        {"cmedico", F::Text, &E::cmedico},
-        {"campo4", F::Text, &E::campo4},
-        {"longo", F::Text, &E::longo},
-        {"tabela", F::Text, &E::tabela},
-        {"pardini", F::Text, &E::pardini},
+        {"cpaciente", F::Text, &E::cpaciente, "PACIENTE"},
+        {"codigoint", F::Text, &E::codigoint, "CODIGO_INT"},
+        {"cexame", F::Plain, &E::cexame, "C_EXAME"},
+        {"descricao", F::Plain, &E::descricao, "DESCRICAO"},
+        {"valor", F::Number, &E::valor, "VALOR"},
+        {"us", F::Number, &E::us, "US"},
+        {"data", F::Date, &E::data, "DATA"},
+        {"csecao", F::Text, &E::csecao, "C_SECAO"},
+        {"cconv", F::Text, &E::cconv, "C_CONV"},
+        {"cmedico", F::Text, &E::cmedico, "C_MEDICO"},
+        {"campo4", F::Text, &E::campo4, "CAMPO4"},
+        {"longo", F::Text, &E::longo, "LONGO"},
+        {"tabela", F::Text, &E::tabela, "TABELA"},
+        {"pardini", F::Text, &E::pardini, "PARDINI"},
     };
     return list;
 }
+
+namespace {
 
 QString requisitionKey(const PostRequisition &r, std::size_t index)
 {
@@ -148,10 +148,7 @@ RequisitionFile readRequisitionFile(QIODevice &device)
 
 RequisitionFile readRequisitionFile(const QByteArray &bytes)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    return readRequisitionFile(buffer);
+    return readBytes(bytes, [](QIODevice &d) { return readRequisitionFile(d); });
 }
 
 } // namespace qv::core::exchange

@@ -57,6 +57,11 @@ struct RequisitionFile {
     std::vector<PostRequisition> requisitions;
 };
 
+// The elements of a requisition before its <exames>, and of an exam line,
+// in written order, with the columns they carry.
+const std::vector<PostField<PostRequisition>> &requisitionFields();
+const std::vector<PostField<PostExamLine>> &examFields();
+
 // The file's bytes, as sent.
 QByteArray writeRequisitionFile(const RequisitionFile &file);
 // Reads a requisition file. Throws PostFileError.

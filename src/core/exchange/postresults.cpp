@@ -1,40 +1,36 @@
 #include "core/exchange/postresults.h"
 
-#include <QBuffer>
-
 namespace qv::core::exchange {
 
 namespace {
-
 using R = PostResultRow;
+} // namespace
 
 const std::vector<PostField<R>> &resultFields()
 {
     using F = PostField<R>;
     static const std::vector<F> list = {
-        {"paciente", F::Text, &R::paciente},
-        {"codigoint", F::Text, &R::codigoint},
-        {"lab", F::Text, &R::lab},
-        {"cexame", F::Text, &R::cexame},
-        {"extenso", F::Plain, &R::extenso},
-        {"unidade", F::Plain, &R::unidade},
-        {"resultado", F::Plain, &R::resultado},
-        {"resultado1", F::Plain, &R::resultado1},
-        {"texto", F::Plain, &R::texto},
-        {"normal", F::Plain, &R::normal},
-        {"lim", F::Number, &R::lim},
-        {"lsm", F::Number, &R::lsm},
-        {"aparece", F::Integer, &R::aparece},
-        {"controle", F::Integer, &R::controle},
-        {"tipo", F::Text, &R::tipo},
-        {"variavel", F::Text, &R::variavel},
-        {"formula", F::Text, &R::formula},
-        {"data", F::Date, &R::data},
+        {"paciente", F::Text, &R::paciente, "PACIENTE"},
+        {"codigoint", F::Text, &R::codigoint, "CODIGO_INT"},
+        {"lab", F::Text, &R::lab, "LAB"},
+        {"cexame", F::Text, &R::cexame, "C_EXAME"},
+        {"extenso", F::Plain, &R::extenso, "EXTENSO"},
+        {"unidade", F::Plain, &R::unidade, "UNIDADE"},
+        {"resultado", F::Plain, &R::resultado, "RESULTADO"},
+        {"resultado1", F::Plain, &R::resultado1, "RESULTADO1"},
+        {"texto", F::Plain, &R::texto, "TEXTO"},
+        {"normal", F::Plain, &R::normal, "NORMAL"},
+        {"lim", F::Number, &R::lim, "LIM"},
+        {"lsm", F::Number, &R::lsm, "LSM"},
+        {"aparece", F::Integer, &R::aparece, "APARECE"},
+        {"controle", F::Integer, &R::controle, "CONTROLE"},
+        {"tipo", F::Text, &R::tipo, "TIPO"},
+        {"variavel", F::Text, &R::variavel, "VARIAVEL"},
+        {"formula", F::Text, &R::formula, "FORMULA"},
+        {"data", F::Date, &R::data, "DATA"},
     };
     return list;
 }
-
-} // namespace
 
 QByteArray writeResultsFile(const ResultsFile &file)
 {
@@ -77,10 +73,7 @@ ResultsFile readResultsFile(QIODevice &device)
 
 ResultsFile readResultsFile(const QByteArray &bytes)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    return readResultsFile(buffer);
+    return readBytes(bytes, [](QIODevice &d) { return readResultsFile(d); });
 }
 
 } // namespace qv::core::exchange

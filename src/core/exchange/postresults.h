@@ -31,6 +31,9 @@ struct ResultsFile {
     std::vector<PostResultRow> rows;
 };
 
+// The elements of a result row, in written order, with their columns.
+const std::vector<PostField<PostResultRow>> &resultFields();
+
 QByteArray writeResultsFile(const ResultsFile &file);
 // Reads a results file. Throws PostFileError.
 ResultsFile readResultsFile(QIODevice &device);

@@ -27,11 +27,6 @@ QVariant dayOrNull(const QDate &d)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-QVariant stampOrNull(const QDate &d)
-{
-    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
-}
-
 QDate dateOf(const QVariant &v)
 {
     return v.isNull() ? QDate() : v.toDate();
@@ -60,107 +55,80 @@ void checkWidths(const char *table, const std::vector<Value> &values, const QStr
     }
 }
 
-Value text(const char *column, const QString &value, const char *element)
+// The values of a record for the columns its elements carry; texts read
+// from a file keep their element for checkWidths().
+template <class Record>
+std::vector<Value> valuesOf(const Record &r, const std::vector<core::exchange::PostField<Record>> &fields)
 {
-    return Value{column, textOrNull(value), element};
+    using F = core::exchange::PostField<Record>;
+    std::vector<Value> values;
+    values.reserve(fields.size() + 1);
+    for (const F &f : fields) {
+        switch (f.kind) {
+        case F::Text:
+        case F::Plain:
+            values.push_back({f.column, textOrNull(r.*std::get<QString Record::*>(f.member)), f.element});
+            break;
+        case F::Number:
+            values.push_back({f.column, r.*std::get<double Record::*>(f.member)});
+            break;
+        case F::Integer:
+            values.push_back({f.column, r.*std::get<int Record::*>(f.member)});
+            break;
+        case F::Date:
+            values.push_back({f.column, dayOrNull(r.*std::get<QDate Record::*>(f.member))});
+            break;
+        }
+    }
+    return values;
 }
 
-// Columns the requisition file sets on `paciente` (TRANSP apart).
+// A record as its row holds it.
+template <class Record>
+Record recordOf(const QSqlQuery &q, const std::vector<core::exchange::PostField<Record>> &fields)
+{
+    using F = core::exchange::PostField<Record>;
+    Record r;
+    for (const F &f : fields) {
+        const QVariant v = q.value(QLatin1String(f.column));
+        switch (f.kind) {
+        case F::Text:
+        case F::Plain:
+            r.*std::get<QString Record::*>(f.member) = data::text(v);
+            break;
+        case F::Number:
+            r.*std::get<double Record::*>(f.member) = v.toDouble();
+            break;
+        case F::Integer:
+            r.*std::get<int Record::*>(f.member) = v.toInt();
+            break;
+        case F::Date:
+            r.*std::get<QDate Record::*>(f.member) = dateOf(v);
+            break;
+        }
+    }
+    return r;
+}
+
 std::vector<Value> requisitionValues(const PostRequisition &r)
 {
-    return {
-        text("CODNET", r.codnet, "codnet"),
-        text("LAB", r.lab, "lab"),
-        text("PACIENTE", r.cpaciente, "cpaciente"),
-        {"D_CADASTRO", stampOrNull(r.dcadastro)},
-        text("C_PACIENTE", r.cpaciente2, "cpaciente2"),
-        text("CODIGO_INT", r.codigoint, "codigoint"),
-        text("NO_USUARIO", r.nousuario, "nousuario"),
-        text("HORARIO", r.horario, "horario"),
-        text("C_CONV", r.cconv, "cconv"),
-        text("D_CONV", r.dconv, "dconv"),
-        text("NOME", r.nome, "nome"),
-        text("SEXO", r.sexo, "sexo"),
-        {"DATA_NASC", stampOrNull(r.datanasc)},
-        text("IDT", r.idt, "idt"),
-        text("CRM", r.crm, "crm"),
-        text("NO_MEDICO", r.nomedico, "nomedico"),
-        text("SENHA", r.senha, "senha"),
-        text("IDADE", r.idade, "idade"),
-        text("FONE", r.fone, "fone"),
-        text("FONE1", r.fone1, "fone1"),
-        {"PRECO", r.preco},
-        {"SINAL", r.sinal},
-        {"US", r.us},
-        {"DESCONTO", r.desconto},
-        {"ACRESC", r.acresc},
-        {"SALDO", r.saldo},
-        text("MATRICULA", r.matricula, "matricula"),
-        text("TITULAR", r.titular, "titular"),
-        {"T_EXAME", r.texame},
-        text("FATURADO", r.faturado, "faturado"),
-        text("ENDERECO", r.endereco, "endereco"),
-        text("BAIRRO", r.bairro, "bairro"),
-        text("CIDADE", r.cidade, "cidade"),
-        text("UF", r.uf, "uf"),
-        text("CEP", r.cep, "cep"),
-        text("INTERNET", r.internet, "internet"),
-        text("PAGO", r.pago, "pago"),
-        text("MEDICAMENTOS", r.medicamentos, "medicamentos"),
-        text("DIABETICO", r.diabetico, "diabetico"),
-        text("PSA", r.psa, "psa"),
-        text("SUS", r.sus, "sus"),
-        text("LABPARDINI", r.labpardini, "labpardini"),
-        text("ENVPARDINI", r.envpardini, "envpardini"),
-        {"TRANSP", QStringLiteral("NAO")},
-    };
+    std::vector<Value> values = valuesOf(r, core::exchange::requisitionFields());
+    values.push_back({"TRANSP", QStringLiteral("NAO")});
+    return values;
 }
 
-// Columns an exam line of the file sets on `resultdia`.
 std::vector<Value> examValues(const PostRequisition &r, const PostExamLine &e)
 {
-    return {
-        text("PACIENTE", e.cpaciente, "cpaciente"),
-        text("LAB", r.lab, "lab"),
-        text("CODIGO_INT", e.codigoint, "codigoint"),
-        text("C_EXAME", e.cexame, "cexame"),
-        text("DESCRICAO", e.descricao, "descricao"),
-        {"VALOR", e.valor},
-        {"US", e.us},
-        {"DATA", dayOrNull(e.data)},
-        text("C_SECAO", e.csecao, "csecao"),
-        text("C_CONV", e.cconv, "cconv"),
-        text("C_MEDICO", e.cmedico, "cmedico"),
-        text("CAMPO4", e.campo4, "campo4"),
-        {"LONGO", textOrNull(e.longo)},
-        text("TABELA", e.tabela, "tabela"),
-        text("PARDINI", e.pardini, "pardini"),
-    };
+    std::vector<Value> values = valuesOf(e, core::exchange::examFields());
+    values.push_back({"LAB", textOrNull(r.lab), "lab"});
+    return values;
 }
 
 std::vector<Value> resultValues(const PostResultRow &r, const QVariant &ordem)
 {
-    return {
-        {"CONTROLE", r.controle},
-        text("CODIGO_INT", r.codigoint, "codigoint"),
-        text("PACIENTE", r.paciente, "paciente"),
-        text("LAB", r.lab, "lab"),
-        text("C_EXAME", r.cexame, "cexame"),
-        text("EXTENSO", r.extenso, "extenso"),
-        text("RESULTADO", r.resultado, "resultado"),
-        text("RESULTADO1", r.resultado1, "resultado1"),
-        text("UNIDADE", r.unidade, "unidade"),
-        text("TEXTO", r.texto, "texto"),
-        text("NORMAL", r.normal, "normal"),
-        {"LIM", r.lim},
-        {"LSM", r.lsm},
-        {"APARECE", r.aparece},
-        text("TIPO", r.tipo, "tipo"),
-        text("VARIAVEL", r.variavel, "variavel"),
-        text("FORMULA", r.formula, "formula"),
-        {"DATA", dayOrNull(r.data)},
-        {"ORDEM", ordem},
-    };
+    std::vector<Value> values = valuesOf(r, core::exchange::resultFields());
+    values.push_back({"ORDEM", ordem});
+    return values;
 }
 
 StatementCache::Row rowOf(const std::vector<Value> &values)
@@ -285,74 +253,13 @@ RequisitionFile PostExchange::requisitionsToSend(const QString &post, const QDat
                        QStringLiteral("Select * from paciente where transp = 'NAO' and lab = :vposto "
                                       "order by nome, codigo_int"),
                        {{":vposto", post}});
-    auto t = [](const QSqlQuery &q, const char *column) { return data::text(q.value(QLatin1String(column))); };
-    auto d = [](const QSqlQuery &q, const char *column) { return q.value(QLatin1String(column)).toDouble(); };
     while (q.next()) {
-        PostRequisition r;
-        r.codnet = t(q, "CODNET");
-        r.lab = t(q, "LAB");
-        r.cpaciente = t(q, "PACIENTE");
-        r.codigoint = t(q, "CODIGO_INT");
-        r.dcadastro = dateOf(q.value(QStringLiteral("D_CADASTRO")));
-        r.horario = t(q, "HORARIO");
-        r.cconv = t(q, "C_CONV");
-        r.dconv = t(q, "D_CONV");
-        r.nome = t(q, "NOME");
-        r.sexo = t(q, "SEXO");
-        r.datanasc = dateOf(q.value(QStringLiteral("DATA_NASC")));
-        r.idt = t(q, "IDT");
-        r.crm = t(q, "CRM");
-        r.nomedico = t(q, "NO_MEDICO");
-        r.senha = t(q, "SENHA");
-        r.idade = t(q, "IDADE");
-        r.fone = t(q, "FONE");
-        r.fone1 = t(q, "FONE1");
-        r.preco = d(q, "PRECO");
-        r.sinal = d(q, "SINAL");
-        r.us = d(q, "US");
-        r.desconto = d(q, "DESCONTO");
-        r.acresc = d(q, "ACRESC");
-        r.saldo = d(q, "SALDO");
-        r.matricula = t(q, "MATRICULA");
-        r.titular = t(q, "TITULAR");
-        r.texame = d(q, "T_EXAME");
-        r.faturado = t(q, "FATURADO");
-        r.endereco = t(q, "ENDERECO");
-        r.bairro = t(q, "BAIRRO");
-        r.cidade = t(q, "CIDADE");
-        r.uf = t(q, "UF");
-        r.cep = t(q, "CEP");
-        r.internet = t(q, "INTERNET");
-        r.pago = t(q, "PAGO");
-        r.medicamentos = t(q, "MEDICAMENTOS");
-        r.diabetico = t(q, "DIABETICO");
-        r.psa = t(q, "PSA");
-        r.sus = t(q, "SUS");
-        r.labpardini = t(q, "LABPARDINI");
-        r.envpardini = t(q, "ENVPARDINI");
-        r.cpaciente2 = t(q, "C_PACIENTE");
-        r.nousuario = t(q, "NO_USUARIO");
+        PostRequisition r = recordOf(q, core::exchange::requisitionFields());
         lines.bindValue(QStringLiteral(":vcodigoint"), r.codigoint);
         if (!lines.exec())
             throw DbError(lines.lastError().text());
-        while (lines.next()) {
-            PostExamLine e;
-            e.cpaciente = t(lines, "PACIENTE");
-            e.codigoint = t(lines, "CODIGO_INT");
-            e.cexame = t(lines, "C_EXAME");
-            e.descricao = t(lines, "DESCRICAO");
-            e.valor = d(lines, "VALOR");
-            e.us = d(lines, "US");
-            e.data = dateOf(lines.value(QStringLiteral("DATA")));
-            e.csecao = t(lines, "C_SECAO");
-            e.cconv = t(lines, "C_CONV");
-            e.cmedico = t(lines, "C_MEDICO");
-            e.campo4 = t(lines, "CAMPO4");
-            e.longo = t(lines, "LONGO");
-            e.tabela = t(lines, "TABELA");
-            e.pardini = t(lines, "PARDINI");
-            r.exames.push_back(std::move(e));
-        }
+        while (lines.next())
+            r.exames.push_back(recordOf(lines, core::exchange::examFields()));
         if (file.requisitions.empty())
             file.posto = r.lab;
         file.requisitions.push_back(std::move(r));
@@ -506,28 +413,8 @@ ResultsFile PostExchange::resultsToSend(const QString &post, const QDateTime &no
                        QStringLiteral("select r.* from result r join paciente p on p.codigo_int = r.codigo_int "
                                       "where p.transp = 'NAO' and p.lab = :vposto order by r.codigo_int, r.rid"),
                        {{":vposto", post}});
-    auto t = [&](const char *column) { return data::text(q.value(QLatin1String(column))); };
-    auto v = [&](const char *column) { return q.value(QLatin1String(column)); };
     while (q.next()) {
-        PostResultRow r;
-        r.paciente = t("PACIENTE");
-        r.codigoint = t("CODIGO_INT");
-        r.lab = t("LAB");
-        r.cexame = t("C_EXAME");
-        r.extenso = t("EXTENSO");
-        r.unidade = t("UNIDADE");
-        r.resultado = t("RESULTADO");
-        r.resultado1 = t("RESULTADO1");
-        r.texto = t("TEXTO");
-        r.normal = t("NORMAL");
-        r.lim = v("LIM").toDouble();
-        r.lsm = v("LSM").toDouble();
-        r.aparece = v("APARECE").toInt();
-        r.controle = v("CONTROLE").toInt();
-        r.tipo = t("TIPO");
-        r.variavel = t("VARIAVEL");
-        r.formula = t("FORMULA");
-        r.data = dateOf(v("DATA"));
+        PostResultRow r = recordOf(q, core::exchange::resultFields());
         file.rows.push_back(std::move(r));
     }
     return file;
