@@ -217,7 +217,8 @@ QXmlStreamReader::TokenType PostXmlReader::next()
                          .arg(m_xml.characterOffset()));
             if (!m_atEnd) {
                 const QByteArray chunk = m_device.read(kChunk);
-                if (m_device.pos() > kMaxPostFileBytes)
+                m_read += chunk.size();
+                if (m_read > kMaxPostFileBytes)
                     fail(QStringLiteral("O arquivo é maior do que o aceito (%1 bytes).").arg(kMaxPostFileBytes));
                 if (chunk.isEmpty())
                     m_atEnd = true;

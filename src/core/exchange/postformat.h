@@ -172,6 +172,7 @@ private:
     QXmlStreamReader m_xml;
     int m_maxDepth;
     int m_depth = 0;
+    qint64 m_read = 0;
     bool m_atEnd = false;
     bool m_rootSeen = false;
     bool m_rootDone = false;
