@@ -3,6 +3,7 @@
 #include "ui/admin/adminscreens.h"
 #include "ui/common/screens.h"
 #include "ui/exchange/internetscreens.h"
+#include "ui/exchange/postoscreens.h"
 #include "ui/intake/budgetscreens.h"
 #include "ui/intake/intakescreens.h"
 #include "ui/intake/moneyscreens.h"
@@ -30,6 +31,7 @@ void registerAllScreens()
     registerScheduleScreens(screens());
     registerWorklistScreens(screens());
     registerInternetScreens(screens());
+    registerPostScreens(screens());
 }
 
 } // namespace qv::ui

@@ -1,0 +1,358 @@
+#include "core/exchange/postformat.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+
+namespace qv::core::exchange {
+
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page has no character.
+constexpr std::array<char16_t, 32> kHighRow = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+char encodeOne(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < int(kHighRow.size()); ++i)
+        if (kHighRow[i] != 0 && kHighRow[i] == c)
+            return char(0x80 + i);
+    return '?';
+}
+
+constexpr qint64 kChunk = 64 * 1024;
+
+} // namespace
+
+QString removeAccents(const QString &text)
+{
+    static const QString accented = QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ");
+    static const QString plain = QStringLiteral("aaeouaoaeioucuAAEOUAOAEIOUCU");
+    QString out = text;
+    for (QChar &c : out) {
+        const qsizetype at = accented.indexOf(c);
+        if (at >= 0)
+            c = plain.at(at);
+    }
+    return out;
+}
+
+QByteArray toWindows1252(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append('?');
+            ++i;
+            continue;
+        }
+        out.append(encodeOne(c.unicode()));
+    }
+    return out;
+}
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *to = out.data();
+    for (const char b : bytes) {
+        const uchar u = uchar(b);
+        if (u >= 0x80 && u < 0xA0)
+            *to++ = QChar(kHighRow[u - 0x80] ? kHighRow[u - 0x80] : char16_t(0xFFFD));
+        else
+            *to++ = QChar(u);
+    }
+    return out;
+}
+
+QString postDateText(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("30/12/1899");
+}
+
+QString postTimeText(const QTime &time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString postNumberText(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return QStringLiteral("0");
+    // At most 15 significant digits, then the shortest fixed text of that value.
+    const double rounded = QString::number(value, 'g', 15).toDouble();
+    QString s = QString::number(rounded, 'f', QLocale::FloatingPointShortest);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString postIntegerText(int value)
+{
+    return QString::number(value);
+}
+
+std::optional<QDate> parsePostDate(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d == QDate(1899, 12, 30) ? QDate() : d;
+}
+
+std::optional<QTime> parsePostTime(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+    const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    if (!shape.match(text).hasMatch() || !t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+std::optional<double> parsePostNumber(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^-?\\d{1,20}(,\\d{1,20})?$"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+std::optional<int> parsePostInteger(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^-?\\d{1,10}$"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+QString inRecord(const char *record, const QString &key)
+{
+    return key.isEmpty() ? QStringLiteral(" do %1").arg(QLatin1String(record))
+                         : QStringLiteral(" do %1 %2").arg(QLatin1String(record), key);
+}
+
+// ---- PostXmlWriter -------------------------------------------------------
+
+void PostXmlWriter::open(const char *element)
+{
+    m_text += u'<';
+    m_text += QLatin1String(element);
+    m_text += u'>';
+}
+
+void PostXmlWriter::close(const char *element)
+{
+    m_text += QLatin1String("</");
+    m_text += QLatin1String(element);
+    m_text += u'>';
+}
+
+void PostXmlWriter::field(const char *element, const QString &value)
+{
+    open(element);
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '&':
+            m_text += QLatin1String("&amp;");
+            break;
+        case '<':
+            m_text += QLatin1String("&lt;");
+            break;
+        case '>':
+            m_text += QLatin1String("&gt;");
+            break;
+        case '\r':
+            m_text += QLatin1String("&#13;");
+            break;
+        case '\n':
+            m_text += QLatin1String("&#10;");
+            break;
+        default:
+            // XML has no way to carry other control characters.
+            m_text += (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF
+                          ? QChar(u'?')
+                          : c;
+        }
+    }
+    close(element);
+}
+
+// ---- PostXmlReader -------------------------------------------------------
+
+PostXmlReader::PostXmlReader(QIODevice &device, int maxDepth) : m_device(device), m_maxDepth(maxDepth)
+{
+    if (!m_device.isSequential() && m_device.size() > kMaxPostFileBytes)
+        fail(QStringLiteral("O arquivo tem %1 bytes, mais do que o aceito (%2 bytes).")
+                 .arg(m_device.size())
+                 .arg(kMaxPostFileBytes));
+}
+
+void PostXmlReader::fail(const QString &why) const
+{
+    throw PostFileError(why);
+}
+
+QXmlStreamReader::TokenType PostXmlReader::next()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType t = m_xml.readNext();
+        if (t == QXmlStreamReader::Invalid) {
+            if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                fail(QStringLiteral("O arquivo não é um XML válido: %1 (posição %2).")
+                         .arg(m_xml.errorString())
+                         .arg(m_xml.characterOffset()));
+            if (!m_atEnd) {
+                const QByteArray chunk = m_device.read(kChunk);
+                m_read += chunk.size();
+                if (m_read > kMaxPostFileBytes)
+                    fail(QStringLiteral("O arquivo é maior do que o aceito (%1 bytes).").arg(kMaxPostFileBytes));
+                if (chunk.isEmpty())
+                    m_atEnd = true;
+                else
+                    m_xml.addData(fromWindows1252(chunk));
+                continue;
+            }
+            if (m_depth == 0 && m_rootDone)
+                return QXmlStreamReader::EndDocument;
+            if (!m_rootSeen)
+                fail(QStringLiteral("O arquivo está vazio."));
+            fail(QStringLiteral("O arquivo está incompleto: terminou antes do fim do documento."));
+        }
+        switch (t) {
+        case QXmlStreamReader::DTD:
+            fail(QStringLiteral("O arquivo traz uma declaração DOCTYPE, que não é aceita."));
+        case QXmlStreamReader::EntityReference:
+            fail(QStringLiteral("O arquivo usa a entidade &%1;, que não é aceita.").arg(m_xml.name()));
+        case QXmlStreamReader::StartElement:
+            m_rootSeen = true;
+            if (++m_depth > m_maxDepth)
+                fail(QStringLiteral("O elemento <%1> está aninhado mais fundo do que o formato permite.")
+                         .arg(m_xml.name()));
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--m_depth == 0)
+                m_rootDone = true;
+            break;
+        default:
+            break;
+        }
+        return t;
+    }
+}
+
+void PostXmlReader::enterRoot(const char *root, const QString &fileKind)
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType t = next();
+        if (t == QXmlStreamReader::StartElement)
+            break;
+    }
+    if (name() != QLatin1String(root))
+        fail(QStringLiteral("O arquivo não é um arquivo de %1: o elemento principal é <%2>, e não <%3>.")
+                 .arg(fileKind, name().toString(), QLatin1String(root)));
+}
+
+bool PostXmlReader::nextChild()
+{
+    for (;;) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement:
+            return true;
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::EndDocument:
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+QString PostXmlReader::fieldText()
+{
+    const QString element = name().toString();
+    QString text;
+    for (;;) {
+        switch (next()) {
+        case QXmlStreamReader::Characters:
+            text += m_xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            return text;
+        case QXmlStreamReader::StartElement:
+            fail(QStringLiteral("O elemento <%1> não pode conter o elemento <%2>.").arg(element, name()));
+        default:
+            break;
+        }
+    }
+}
+
+void PostXmlReader::skip()
+{
+    const int depth = m_depth;
+    while (!(next() == QXmlStreamReader::EndElement && m_depth < depth)) {
+    }
+}
+
+void PostXmlReader::finish()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType t = next();
+        if (t == QXmlStreamReader::EndDocument)
+            return;
+        if (t == QXmlStreamReader::StartElement)
+            fail(QStringLiteral("O arquivo traz conteúdo depois do fim do documento."));
+    }
+}
+
+double PostXmlReader::number(const QString &value, const char *element, const QString &where)
+{
+    const std::optional<double> v = parsePostNumber(value);
+    if (!v)
+        throw PostFileError(QStringLiteral("Número inválido no elemento <%1>%2: \"%3\" (escreva só algarismos, com "
+                                           "vírgula como separador decimal).")
+                                .arg(QLatin1String(element), where, value));
+    return *v;
+}
+
+int PostXmlReader::integer(const QString &value, const char *element, const QString &where)
+{
+    const std::optional<int> v = parsePostInteger(value);
+    if (!v)
+        throw PostFileError(QStringLiteral("Número inteiro inválido no elemento <%1>%2: \"%3\".")
+                                .arg(QLatin1String(element), where, value));
+    return *v;
+}
+
+QDate PostXmlReader::date(const QString &value, const char *element, const QString &where)
+{
+    const std::optional<QDate> v = parsePostDate(value);
+    if (!v)
+        throw PostFileError(QStringLiteral("Data inválida no elemento <%1>%2: \"%3\" (use dd/mm/aaaa).")
+                                .arg(QLatin1String(element), where, value));
+    return *v;
+}
+
+QTime PostXmlReader::time(const QString &value, const char *element, const QString &where)
+{
+    const std::optional<QTime> v = parsePostTime(value);
+    if (!v)
+        throw PostFileError(QStringLiteral("Hora inválida no elemento <%1>%2: \"%3\" (use hh:mm:ss).")
+                                .arg(QLatin1String(element), where, value));
+    return *v;
+}
+
+} // namespace qv::core::exchange
