@@ -5,6 +5,7 @@
 #include "ui/intake/budgetscreens.h"
 #include "ui/intake/intakescreens.h"
 #include "ui/intake/moneyscreens.h"
+#include "ui/maps/mapscreens.h"
 #include "ui/registries/registryscreens.h"
 #include "ui/registries/schedulescreens.h"
 #include "ui/report/reportscreens.h"
@@ -28,6 +29,7 @@ void registerAllScreens()
     intake::registerMoneyScreens(screens());
     registerScheduleScreens(screens());
     registerWorklistScreens(screens());
+    registerMapScreens(screens());
 }
 
 } // namespace qv::ui
