@@ -16,12 +16,13 @@ const QString kDayLines = QStringLiteral(
     "Select * From resultdia join paciente on paciente.codigo_int = resultdia.codigo_int "
     "where data = :idata and coalesce(campo4, '') <> '1' ");
 
-// The worksheets: the input lines (APARECE 1) of the special exams, one
-// requisition and one exam after the other, in the layout's order.
+// The worksheets: the input lines of the special exams (APARECE other than
+// 0, which marks a caption), one requisition and one exam after the other,
+// in the layout's order.
 const QString kSpecialLines = QStringLiteral(
     "Select * from resultdia join paciente on paciente.codigo_int = resultdia.codigo_int "
     "join result on result.codigo_int = resultdia.codigo_int and result.c_exame = resultdia.c_exame "
-    "where resultdia.campo4 = '1' and %1 and result.aparece = 1 "
+    "where resultdia.campo4 = '1' and %1 and result.aparece <> 0 "
     "order by paciente.codigo_int, resultdia.descricao, resultdia.c_exame, result.controle");
 
 struct Names {
