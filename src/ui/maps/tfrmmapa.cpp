@@ -3,7 +3,6 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/datebox.h"
 #include "ui/common/fitscreen.h"
-#include "ui/common/listscreen.h"
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
 #include "ui/maps/mapdocument.h"
@@ -26,7 +25,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("RELATÓRIO DO DIA");
 
-QTableWidget *grid(QWidget *parent, const QStringList &titles, int stretch)
+// Both grids give the spare width to their name or description column.
+constexpr int kStretch = 2;
+
+QTableWidget *grid(QWidget *parent, const QStringList &titles)
 {
     auto *t = new QTableWidget(0, int(titles.size()), parent);
     t->setHorizontalHeaderLabels(titles);
@@ -34,7 +36,8 @@ QTableWidget *grid(QWidget *parent, const QStringList &titles, int stretch)
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->hide();
-    fitColumns(t, stretch);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setSectionResizeMode(kStretch, QHeaderView::Stretch);
     return t;
 }
 
@@ -77,9 +80,8 @@ TFrmMapa::TFrmMapa(AppContext &context, QWidget *parent)
     m_date->setObjectName(QStringLiteral("DataMapa"));
     m_day = grid(this,
                  {QStringLiteral("DATA"), QStringLiteral("CÓDIGO"), QStringLiteral("NOME DO PACIENTE"),
-                  QStringLiteral("LANÇADO"), QStringLiteral("IMPRESSO")},
-                 2);
-    m_exams = grid(this, {QStringLiteral("SEÇÃO"), QStringLiteral("COD. EXAME"), QStringLiteral("DESCRIÇÃO")}, 2);
+                  QStringLiteral("LANÇADO"), QStringLiteral("IMPRESSO")});
+    m_exams = grid(this, {QStringLiteral("SEÇÃO"), QStringLiteral("COD. EXAME"), QStringLiteral("DESCRIÇÃO")});
 
     auto *buttons = new QVBoxLayout;
     for (MapKind kind : data::maps::allMaps()) {
