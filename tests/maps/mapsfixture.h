@@ -2,7 +2,8 @@
 // A small laboratory for the work maps, on 05/03/2026 unless said:
 //   01-0000000001 REX   printed; GLICOSE (BIO, print mode "0", pending),
 //                       HEMOGRAMA (HEM, no print mode), URINÁLISE (URI, printed
-//                       on a page of its own: a caption line and two input lines)
+//                       on a page of its own: a caption line and three input
+//                       lines, one of them marked 2 instead of 1)
 //   01-0000000002 MIMI  GLICOSE (print mode empty, CAMPO1 "X")
 //   01-0000000003 THOR  registered the day before, printed: UREIA pending,
 //                       CREATININA done
@@ -48,6 +49,7 @@ public:
         result(kRex, "URI", 1, "EXAME FÍSICO", 0);
         result(kRex, "URI", 2, "Densidade", 1);
         result(kRex, "URI", 3, "Proteínas", 1);
+        result(kRex, "URI", 4, "Sedimento", 2);
     }
 
     QSqlDatabase db() const { return t.db(); }

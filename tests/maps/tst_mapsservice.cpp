@@ -62,7 +62,7 @@ private Q_SLOTS:
         QTest::newRow("Por Seção") << MapKind::PorSecao << QString() << byExam;
         QTest::newRow("Paciente X Dia") << MapKind::PacienteDia << QString() << QStringList{"1/GLI", "1/HEM", "2/GLI"};
         QTest::newRow("Por Paciente") << MapKind::PorPaciente << kRex << QStringList{"1/GLI", "1/HEM", "1/URI"};
-        const QStringList worksheet{"1/URI/Densidade", "1/URI/Proteínas"};
+        const QStringList worksheet{"1/URI/Densidade", "1/URI/Proteínas", "1/URI/Sedimento"};
         QTest::newRow("Especial Dia") << MapKind::EspecialDia << QString() << worksheet;
         QTest::newRow("Especial Pac") << MapKind::EspecialPac << kRex << worksheet;
         QTest::newRow("Exames Pendentes") << MapKind::Pendentes << QString() << QStringList{"3/URE", "1/GLI", "1/URI", "2/GLI"};
