@@ -114,6 +114,31 @@ ProvidedData providedData(const QString &templateFileName)
     // collection schedule print
     if (base == QLatin1String("fragenda"))
         return {{{QStringLiteral("Estatdia"), columnsOf({"AGENDA"})}}, {QStringLiteral("idata"), QStringLiteral("fdata")}};
+    // the work maps (data/maps/workmaps.h): the lines of each map and the laboratory row
+    {
+        const struct {
+            const char *base, *lines, *lab;
+            std::initializer_list<const char *> tables;
+        } maps[] = {
+            {"frporexames", "frxPorexame", "frxPorExameLab", {"RESULTDIA", "PACIENTE"}},
+            {"frporsecao", "frxPorexame", "frxPorExameLab", {"RESULTDIA", "PACIENTE"}},
+            {"frpacxdia", "frxExDia", "frxPorExameLab", {"RESULTDIA", "PACIENTE"}},
+            {"frpac", "frxPacExame", "frxPorPacLab", {"PACIENTE", "RESULTDIA"}},
+            {"frespdia", "frEspdia", "frxPorPacLab", {"RESULTDIA", "PACIENTE", "RESULT"}},
+            {"fresppac", "frEspPac", "frxLabEspPac", {"RESULTDIA", "PACIENTE", "RESULT"}},
+            {"frpendente", "frxPendente", "frxLabPendente", {"RESULTDIA", "PACIENTE"}},
+            {"frbarra", "frxBarra", "frxCabBarra", {"PACIENTE"}},
+        };
+        for (const auto &m : maps)
+            if (base == QLatin1String(m.base)) {
+                ProvidedData d = resultReport(m.lines, m.lab, m.tables);
+                if (base == QLatin1String("frpac"))
+                    d.variables = {QStringLiteral("vdata")};
+                if (base == QLatin1String("frpendente"))
+                    d.variables = {QStringLiteral("idata"), QStringLiteral("fdata")};
+                return d;
+            }
+    }
     return {};
 }
 

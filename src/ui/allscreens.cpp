@@ -7,6 +7,7 @@
 #include "ui/intake/budgetscreens.h"
 #include "ui/intake/intakescreens.h"
 #include "ui/intake/moneyscreens.h"
+#include "ui/maps/mapscreens.h"
 #include "ui/registries/registryscreens.h"
 #include "ui/registries/schedulescreens.h"
 #include "ui/report/reportscreens.h"
@@ -32,6 +33,7 @@ void registerAllScreens()
     registerWorklistScreens(screens());
     registerInternetScreens(screens());
     registerPostScreens(screens());
+    registerMapScreens(screens());
 }
 
 } // namespace qv::ui

@@ -142,6 +142,34 @@ private Q_SLOTS:
                                                 + data("frxDBDataset7", "laudos-labo.json")
                                                 + QStringList{"--var", "vexames= DEA 1.1 POSITIVO"}
                                        << QStringList{"Tipagem Sanguíneo", "Nome: REX", "DEA 1.1 POSITIVO"};
+        // the work maps
+        const QStringList mapLines{"01-0000000001", "REX", "MIMI", "GLICOSE", "HEMOGRAMA COMPLETO"};
+        const struct {
+            const char *file, *lines, *lab;
+            const char *title;
+        } maps[] = {{"frPorExames.fr3", "frxPorexame", "frxPorExameLab", "Mapa de trabalho por Exames do dia 05/03/2026"},
+                    {"frPorSecao.fr3", "frxPorexame", "frxPorExameLab", "Mapa de trabalho por Seção do dia 05/03/2026"},
+                    {"frPacxDia.fr3", "frxExDia", "frxPorExameLab", "Mapa de trabalho por Paciente do dia 05/03/2026"}};
+        for (const auto &m : maps)
+            QTest::newRow(m.file) << data(m.lines, "mapas-linhas.json") + data(m.lab, "laudos-labo.json")
+                                  << mapLines + QStringList{m.title, "Laboratório Veterinário Modelo"};
+        QTest::newRow("frPendente.fr3")
+            << data("frxPendente", "mapas-linhas.json") + data("frxLabPendente", "laudos-labo.json")
+                   + QStringList{"--var", "idata=01/03/2026", "--var", "fdata=05/03/2026"}
+            << mapLines + QStringList{"EXAMES PENDENTES", "Período: 01/03/2026 a 05/03/2026", "Data: 05/03/2026"};
+        QTest::newRow("frPac.fr3") << data("frxPacExame", "mapas-linhas.json") + data("frxPorPacLab", "laudos-labo.json")
+                                          + QStringList{"--var", "vdata=05/03/2026"}
+                                   << QStringList{"Data: 05/03/2026", "Código: 01-0000000001", "REX - CANINA - SRD",
+                                                  "Pendente", "HEMOGRAMA COMPLETO", "Exames: 3"};
+        const QStringList worksheet{"Código: 01-0000000001", "Nome: REX - CANINA - SRD", "Código: URI", "URINÁLISE",
+                                    "Densidade", "1.015 a 1.045", "mg/dL"};
+        QTest::newRow("frEspdia.fr3") << data("frEspdia", "mapas-especial.json") + data("frxPorPacLab", "laudos-labo.json")
+                                      << worksheet + QStringList{"Mapa Especial do dia 05/03/2026"};
+        QTest::newRow("frEspPac.fr3") << data("frEspPac", "mapas-especial.json") + data("frxLabEspPac", "laudos-labo.json")
+                                      << worksheet + QStringList{"Mapa Especial do Paciente"};
+        QTest::newRow("frBarra.fr3") << data("frxBarra", "mapas-barra.json") + data("frxCabBarra", "laudos-labo.json")
+                                     << QStringList{"Códigos de barras do dia 05/03/2026", "Código: 01-0000000002",
+                                                    "MIMI - FELINA - SIAMÊS", "Requisições: 2"};
         QTest::newRow("frEstSaida.fr3")
             << data("EstSaida", "frestsaida-estsaida.json")
                    + QStringList{"--var", "idata=01/03/2024", "--var", "fdata=31/03/2024"}
@@ -165,10 +193,12 @@ private Q_SLOTS:
     void everyTemplateInTheFolderHasACase()
     {
         const QStringList shipped = QDir(kReports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
-        QCOMPARE(shipped, (QStringList{"amostra.fr3", "cartaoabo.fr3", "frAgenda.fr3", "frCaixa.fr3",
-                                       "frCaixa_res.fr3", "frEstEntrada.fr3", "frEstMin.fr3", "frEstSaida.fr3",
-                                       "frEstoque.fr3", "frExames.fr3", "frListaExames.fr3", "frLogs.fr3",
-                                       "frOrcam.fr3", "fretiquetas.fr3", "frlaudo1.fr3", "frlaudo1_ass.fr3",
+        QCOMPARE(shipped, (QStringList{"amostra.fr3", "cartaoabo.fr3", "frAgenda.fr3", "frBarra.fr3", "frCaixa.fr3",
+                                       "frCaixa_res.fr3", "frEspPac.fr3", "frEspdia.fr3", "frEstEntrada.fr3",
+                                       "frEstMin.fr3", "frEstSaida.fr3", "frEstoque.fr3", "frExames.fr3",
+                                       "frListaExames.fr3", "frLogs.fr3", "frOrcam.fr3", "frPac.fr3",
+                                       "frPacxDia.fr3", "frPendente.fr3", "frPorExames.fr3", "frPorSecao.fr3",
+                                       "fretiquetas.fr3", "frlaudo1.fr3", "frlaudo1_ass.fr3",
                                        "frlaudos.fr3", "frlaudos3.fr3", "frlaudos3_ass.fr3", "frlaudos_ass.fr3",
                                        "frlongo.fr3", "frlongo_ass.fr3", "frpromo.fr3", "frprotocolo.fr3",
                                        "frprotocolo2.fr3", "frtodos.fr3", "frtodos_ass.fr3"}));
