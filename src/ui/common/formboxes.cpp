@@ -7,8 +7,11 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,6 +84,41 @@ PeriodForm makePeriodForm(QDialog *dialog, const QString &title)
     QObject::connect(f.end, &QLineEdit::returnPressed, f.print, &QPushButton::click);
     f.start->setFocus();
     return f;
+}
+
+QLabel *boldLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QTableWidget *readOnlyGrid(QWidget *parent, const QStringList &titles, int stretchColumn)
+{
+    auto *t = new QTableWidget(0, int(titles.size()), parent);
+    t->setHorizontalHeaderLabels(titles);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
+    return t;
+}
+
+void setRowCells(QTableWidget *grid, int row, const QStringList &values)
+{
+    for (int c = 0; c < values.size(); ++c)
+        grid->setItem(row, c, new QTableWidgetItem(values[c]));
+}
+
+void fillGrid(QTableWidget *grid, const std::vector<QStringList> &rows)
+{
+    grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        setRowCells(grid, r, rows[std::size_t(r)]);
 }
 
 } // namespace qv::ui

@@ -3,9 +3,15 @@
 // buttons that stand for a form's images, and whether the person left a box.
 #include <QString>
 
+#include <QStringList>
+
+#include <vector>
+
 class QDialog;
 class QFocusEvent;
+class QLabel;
 class QLineEdit;
+class QTableWidget;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -26,6 +32,17 @@ bool leftByTheUser(const QFocusEvent *event);
 // read-only (skipped by Tab) or masked; at most maxLength characters.
 enum class BoxKind { Upper, Lower, Plain, ReadOnly, Masked };
 QLineEdit *makeBox(QWidget *parent, BoxKind kind, int maxLength, const char *mask = nullptr);
+
+// A caption in bold.
+QLabel *boldLabel(const QString &text, QWidget *parent);
+
+// A grid the screen fills itself (a day's list, a requisition's exams): read
+// only, whole rows selected one at a time, columns sized to their content
+// and the spare width given to `stretchColumn`.
+QTableWidget *readOnlyGrid(QWidget *parent, const QStringList &titles, int stretchColumn);
+// One row's cells, and all rows at once.
+void setRowCells(QTableWidget *grid, int row, const QStringList &values);
+void fillGrid(QTableWidget *grid, const std::vector<QStringList> &rows);
 
 class DateBox;
 

@@ -1,6 +1,7 @@
 #include "ui/maps/tfrmmapa.h"
 
 #include "ui/common/appcontext.h"
+#include "ui/common/formboxes.h"
 #include "ui/common/datebox.h"
 #include "ui/common/fitscreen.h"
 #include "ui/common/messages.h"
@@ -28,27 +29,6 @@ const QString kTitle = QStringLiteral("RELATÓRIO DO DIA");
 // Both grids give the spare width to their name or description column.
 constexpr int kStretch = 2;
 
-QTableWidget *grid(QWidget *parent, const QStringList &titles)
-{
-    auto *t = new QTableWidget(0, int(titles.size()), parent);
-    t->setHorizontalHeaderLabels(titles);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setSectionResizeMode(kStretch, QHeaderView::Stretch);
-    return t;
-}
-
-void fill(QTableWidget *t, const std::vector<QStringList> &rows)
-{
-    t->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            t->setItem(r, c, new QTableWidgetItem(rows[r][c]));
-}
-
 QToolButton *button(QWidget *parent, const QString &text)
 {
     auto *b = new QToolButton(parent);
@@ -57,15 +37,6 @@ QToolButton *button(QWidget *parent, const QString &text)
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumHeight(30);
     return b;
-}
-
-QLabel *heading(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    QFont bold = l->font();
-    bold.setBold(true);
-    l->setFont(bold);
-    return l;
 }
 
 } // namespace
@@ -78,10 +49,10 @@ TFrmMapa::TFrmMapa(AppContext &context, QWidget *parent)
 
     m_date = new DateBox(this);
     m_date->setObjectName(QStringLiteral("DataMapa"));
-    m_day = grid(this,
+    m_day = readOnlyGrid(this,
                  {QStringLiteral("DATA"), QStringLiteral("CÓDIGO"), QStringLiteral("NOME DO PACIENTE"),
-                  QStringLiteral("LANÇADO"), QStringLiteral("IMPRESSO")});
-    m_exams = grid(this, {QStringLiteral("SEÇÃO"), QStringLiteral("COD. EXAME"), QStringLiteral("DESCRIÇÃO")});
+                  QStringLiteral("LANÇADO"), QStringLiteral("IMPRESSO")}, kStretch);
+    m_exams = readOnlyGrid(this, {QStringLiteral("SEÇÃO"), QStringLiteral("COD. EXAME"), QStringLiteral("DESCRIÇÃO")}, kStretch);
 
     auto *buttons = new QVBoxLayout;
     for (MapKind kind : data::maps::allMaps()) {
@@ -102,7 +73,7 @@ TFrmMapa::TFrmMapa(AppContext &context, QWidget *parent)
     m_panel->setObjectName(QStringLiteral("ExamesPendentes"));
     m_panel->setFrameShape(QFrame::StyledPanel);
     auto *panelTop = new QHBoxLayout;
-    panelTop->addWidget(heading(QStringLiteral("EXAMES PENDENTES"), m_panel), 1);
+    panelTop->addWidget(boldLabel(QStringLiteral("EXAMES PENDENTES"), m_panel), 1);
     QToolButton *panelClose = button(m_panel, QStringLiteral("Sair"));
     panelClose->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     panelClose->setToolTip(QStringLiteral("Sair"));
@@ -129,7 +100,7 @@ TFrmMapa::TFrmMapa(AppContext &context, QWidget *parent)
     dateRow->addStretch(1);
     auto *lists = new QVBoxLayout;
     lists->addLayout(dateRow);
-    lists->addWidget(heading(QStringLiteral("PACIENTE DO DIA"), this));
+    lists->addWidget(boldLabel(QStringLiteral("PACIENTE DO DIA"), this));
     lists->addWidget(m_day, 3);
     lists->addWidget(m_exams, 2);
     auto *middle = new QHBoxLayout;
@@ -163,7 +134,7 @@ void TFrmMapa::listDay()
     std::vector<QStringList> cells;
     for (const data::maps::DayRequisition &r : m_rows)
         cells.push_back({r.dCadastro.toString(QStringLiteral("dd/MM/yyyy")), r.codigoInt, r.nome, r.lancado, r.impresso});
-    fill(m_day, cells);
+    fillGrid(m_day, cells);
     select(0);
 }
 
@@ -179,7 +150,7 @@ void TFrmMapa::select(int row)
             for (const data::maps::DayExam &e : exams)
                 cells.push_back({e.cSecao, e.cExame, e.descricao});
     }
-    fill(m_exams, cells);
+    fillGrid(m_exams, cells);
 }
 
 bool TFrmMapa::print(MapKind kind)

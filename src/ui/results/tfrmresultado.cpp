@@ -8,6 +8,7 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/casebox.h"
 #include "ui/common/fitscreen.h"
+#include "ui/common/formboxes.h"
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
 #include "ui/report/reportpreview.h"
@@ -81,15 +82,6 @@ QLineEdit *readOnlyBox(QWidget *parent, const QString &value, int width)
     return box;
 }
 
-QLabel *boldLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
 constexpr int kVisibleLines = 18;
 
 } // namespace
@@ -104,7 +96,7 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     // "Paciente": the requisition, read-only
     auto *patient = new QGroupBox(QStringLiteral("Paciente"), this);
     auto *patientRow = new QHBoxLayout(patient);
-    patientRow->addWidget(readOnlyBox(patient, m_header.codigoInt, 90));
+    patientRow->addWidget(readOnlyBox(patient, m_header.codigoInt, 130));
     patientRow->addWidget(readOnlyBox(patient, m_header.nome, 0), 1);
     patientRow->addWidget(readOnlyBox(patient, m_header.idade, 150));
     patientRow->addWidget(readOnlyBox(patient, m_header.sexo, 80));
@@ -172,7 +164,8 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     auto *examRow = new QHBoxLayout;
     examRow->addWidget(new QLabel(QStringLiteral("Exames"), this));
     examRow->addWidget(m_chooser);
-    examRow->addWidget(m_description, 1);
+    examRow->addWidget(m_description);
+    examRow->addStretch(1);
 
     auto *side = new QVBoxLayout;
     side->addWidget(m_previous);
@@ -304,8 +297,13 @@ void TFrmResultado::chooseExam(const QString &exame)
     showRows();
     m_previous->setVisible(!m_previousRows.empty());
     showPrevious(0);
-    if (!m_lines.empty())
-        m_lines.front().value->setFocus();
+    // the first line a value is typed in (caption lines come first)
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_rows[i].aparece != std::optional<int>(0) || i + 1 == m_lines.size()) {
+            m_lines[i].value->setFocus();
+            break;
+        }
+    }
 }
 
 void TFrmResultado::clearLines()
@@ -424,8 +422,7 @@ bool TFrmResultado::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         // leaving the box stores a changed value (not when a message box
         // of this very store takes the focus)
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
-            && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+        if (leftByTheUser(static_cast<QFocusEvent *>(event)))
             storeIfChanged(line);
         break;
     case QEvent::KeyPress: {

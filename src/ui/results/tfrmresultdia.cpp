@@ -4,6 +4,7 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/datebox.h"
 #include "ui/common/fitscreen.h"
+#include "ui/common/formboxes.h"
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
 #include "ui/report/reportpreview.h"
@@ -45,34 +46,6 @@ QToolButton *button(QWidget *parent, const QString &text, const char *name)
     return b;
 }
 
-QTableWidget *table(QWidget *parent, const QStringList &titles, int stretch)
-{
-    auto *t = new QTableWidget(0, int(titles.size()), parent);
-    t->setHorizontalHeaderLabels(titles);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
-    return t;
-}
-
-QLabel *boldText(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-void setCells(QTableWidget *t, int row, const QStringList &values)
-{
-    for (int c = 0; c < values.size(); ++c)
-        t->setItem(row, c, new QTableWidgetItem(values[c]));
-}
-
 PreviewOptions previewOptions(const documents::ReportMail &mail)
 {
     PreviewOptions o;
@@ -96,7 +69,7 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     m_count = new QLabel(kNoCount, this);
     m_count->setObjectName(QStringLiteral("Contagem"));
 
-    m_grid = table(this,
+    m_grid = readOnlyGrid(this,
                    {QStringLiteral("CÓD. PACIENTE"), QStringLiteral("NOME"), QStringLiteral("RESPONSÁVEL"),
                     QStringLiteral("ESPÉCIE"), QStringLiteral("DATA"), QStringLiteral("LANÇADO"),
                     QStringLiteral("IMPRESSO"), QStringLiteral("PAGO"), QStringLiteral("PRIORIDADE"),
@@ -117,13 +90,13 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("SelecioneImpressao"));
     m_panel->setFrameShape(QFrame::StyledPanel);
-    m_exams = table(m_panel, {QStringLiteral("CÓD"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("DEP"),
+    m_exams = readOnlyGrid(m_panel, {QStringLiteral("CÓD"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("DEP"),
                               QStringLiteral("IMPRIMIR")},
                     1);
     m_panelPrint = button(m_panel, QStringLiteral("Imprimir"), "ImprimirSelecionados");
     QToolButton *panelClose = button(m_panel, QStringLiteral("Fechar"), "Fechar");
     auto *panelBox = new QVBoxLayout(m_panel);
-    panelBox->addWidget(boldText(QStringLiteral("SELECIONE IMPRESSÃO"), m_panel));
+    panelBox->addWidget(boldLabel(QStringLiteral("SELECIONE IMPRESSÃO"), m_panel));
     panelBox->addWidget(new QLabel(QStringLiteral("Dê um duplo clique no exame para selecionar a impressão"), m_panel));
     panelBox->addWidget(m_exams, 1);
     auto *panelButtons = new QHBoxLayout;
@@ -151,7 +124,7 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     box->addLayout(title.layout);
     box->addWidget(
         new QLabel(QStringLiteral("Escolha a data desejada e clique no botão ao lado para visualizar os pacientes"), this));
-    box->addWidget(boldText(QStringLiteral("PARA LANÇAR OS RESULTADOS, DÊ UM DUPLO CLIQUE NO PACIENTE SELECIONADO"), this));
+    box->addWidget(boldLabel(QStringLiteral("PARA LANÇAR OS RESULTADOS, DÊ UM DUPLO CLIQUE NO PACIENTE SELECIONADO"), this));
     box->addLayout(dateRow);
     box->addLayout(middle, 1);
     box->addLayout(buttons);
@@ -204,7 +177,7 @@ void TFrmResultdia::openResultEntry()
         || m_rows[size_t(at)].codigoInt != code)
         return;
     m_rows[size_t(at)] = *now;
-    setCells(m_grid, at,
+    setRowCells(m_grid, at,
              {now->codigoInt, now->nome, now->responsavel, now->especie, dayText(now->dCadastro), now->lancado,
               now->impresso, now->pago, now->prioridade, now->liberado});
 }
@@ -260,7 +233,7 @@ void TFrmResultdia::showRows(const QDate &day)
     int select = m_rows.empty() ? -1 : 0;
     for (int r = 0; r < int(m_rows.size()); ++r) {
         const WorklistRow &w = m_rows[size_t(r)];
-        setCells(m_grid, r,
+        setRowCells(m_grid, r,
                  {w.codigoInt, w.nome, w.responsavel, w.especie, dayText(w.dCadastro), w.lancado, w.impresso, w.pago,
                   w.prioridade, w.liberado});
         if (w.codigoInt == current)
@@ -377,7 +350,7 @@ void TFrmResultdia::showSelectionPanel(const QString &codigoInt)
     m_exams->setRowCount(int(exams.size()));
     for (int r = 0; r < int(exams.size()); ++r) {
         const auto &e = exams[size_t(r)];
-        setCells(m_exams, r, {e.exame, e.descricao, e.dep, e.net});
+        setRowCells(m_exams, r, {e.exame, e.descricao, e.dep, e.net});
     }
     m_exams->setCurrentCell(exams.empty() ? -1 : 0, 0);
     m_panel->show();
