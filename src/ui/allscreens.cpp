@@ -1,6 +1,7 @@
 #include "ui/allscreens.h"
 
 #include "ui/admin/adminscreens.h"
+#include "ui/billing/billingscreens.h"
 #include "ui/common/screens.h"
 #include "ui/intake/budgetscreens.h"
 #include "ui/intake/intakescreens.h"
@@ -28,6 +29,7 @@ void registerAllScreens()
     intake::registerMoneyScreens(screens());
     registerScheduleScreens(screens());
     registerWorklistScreens(screens());
+    registerBillingScreens(screens());
 }
 
 } // namespace qv::ui
