@@ -1,14 +1,18 @@
 #pragma once
 // A figure table taken into a spreadsheet, as the laboratory's staff open it
 // in Brazil:
-//  - CSV: UTF-8, ";" between fields, decimal comma, dates "dd/MM/yyyy",
+//  - CSV: UTF-8 starting with a byte-order mark (a spreadsheet opened by a
+//    double click reads accented names right only with it), lines ending in
+//    CR LF, ";" between fields, decimal comma, dates "dd/MM/yyyy",
 //    money "1234,50" (no thousands separator), a title line is NOT written:
 //    the first line holds the column titles, then the rows, then the totals
-//    row when the table has one; fields quoted when they hold ";", '"' or a
-//    line break.
-//  - XLSX: one sheet; the column titles in the first row; numbers and money
-//    as numbers (money formatted "#,##0.00"), dates as dates ("dd/mm/yyyy"),
-//    the totals row in bold as values.
+//    row when the table has one; fields quoted (quotes doubled) when they
+//    hold ";", '"' or a line break. A text cell starting with "=", "+", "-"
+//    or "@" gets a leading "'" so that no spreadsheet runs it as a formula.
+//  - XLSX: one sheet named after the title; the column titles in the first
+//    row, in bold; numbers and money as numbers (money formatted
+//    "#,##0.00"), dates as dates ("dd/mm/yyyy"; a date before 1900 as its
+//    text), the totals row in bold as values.
 // A file is written under a temporary name in the same folder and renamed
 // over the target only when complete: an unwritable path or a failed write
 // throws data::Refusal with a Portuguese message naming the file and leaves

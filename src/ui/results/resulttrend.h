@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class QChartView;
+
 namespace qv::ui {
 
 struct TrendPoint {
@@ -31,6 +33,13 @@ public:
     // For tests: the points drawn and whether the band is shown.
     int pointCount() const;
     bool bandShown() const;
+
+    QSize sizeHint() const override;
+
+private:
+    QChartView *m_view = nullptr;
+    int m_points = 0;
+    bool m_band = false;
 };
 
 } // namespace qv::ui

@@ -1,0 +1,166 @@
+// The figure chart window (bars, a day line, many bars folded into
+// "Outros", saving PNG and PDF) and the small result trend.
+#include "figuresample.h"
+#include "recordingsink.h"
+#include "testregistry.h"
+
+#include "ui/common/figurechart.h"
+#include "ui/results/resulttrend.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineSeries>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace qv;
+using ui::FigureChartSpec;
+
+Q_DECLARE_METATYPE(core::FigureColumn::Kind)
+
+class ChartsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void windowDrawsAndSaves_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("labelColumn");
+        QTest::addColumn<int>("valueColumn");
+        QTest::addColumn<QStringList>("bars");
+        QTest::addColumn<int>("linePoints");
+        QTest::newRow("barras de valor") << int(FigureChartSpec::Kind::Bars) << 0 << 2
+                                         << QStringList{"1.234,50 — PARTICULAR", "-0,05 — Plano; \"Ouro\" Anual",
+                                                        "1.000.000,00 — =SOMA(A1)"}
+                                         << 0;
+        // the row without a date is left out of the line
+        QTest::newRow("linha por dia") << int(FigureChartSpec::Kind::Line) << 4 << 1 << QStringList{} << 2;
+    }
+    void windowDrawsAndSaves()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, labelColumn);
+        QFETCH(int, valueColumn);
+        QFETCH(QStringList, bars);
+        QFETCH(int, linePoints);
+        qvtest::RecordingSink sink;
+        ui::FigureChartWindow window(qvtest::sampleFigures(),
+                                     {FigureChartSpec::Kind(kind), labelColumn, valueColumn});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.barLabels(), bars);
+        QCOMPARE(window.linePoints(), linePoints);
+        QVERIFY(window.chartView()->chart()->title().contains("01/11/2026 a 30/11/2026"));
+
+        QTemporaryDir dir;
+        QVERIFY(window.savePng(dir.filePath("grafico.png")));
+        QVERIFY(!QImage(dir.filePath("grafico.png")).isNull());
+        QVERIFY(window.savePdf(dir.filePath("grafico.pdf")));
+        QFile pdf(dir.filePath("grafico.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(sink.messages.isEmpty());
+
+        // a folder that cannot be written: told, nothing left
+        QVERIFY(!window.savePng(dir.filePath("falta/grafico.png")));
+        QVERIFY(!window.savePdf("/proc/grafico-qv.pdf"));
+        QCOMPARE(sink.messages.size(), 2);
+        QVERIFY(sink.messages[1].contains("grafico-qv.pdf"));
+        QVERIFY(!QFile::exists("/proc/grafico-qv.pdf"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"grafico.pdf", "grafico.png"}));
+    }
+
+    void manyBarsStayReadable_data()
+    {
+        QTest::addColumn<core::FigureColumn::Kind>("kind");
+        QTest::addColumn<QString>("lastBar");
+        QTest::addColumn<QString>("note");
+        // 300 exams valued 1..300: the 20 largest, the other 280 summed
+        QTest::newRow("contagens") << core::FigureColumn::Kind::Integer << "281 — EXAME 281"
+                                   << "Os 20 maiores de 300; os outros 280 somam 39.340";
+        QTest::newRow("valores") << core::FigureColumn::Kind::Money << "2,81 — EXAME 281"
+                                 << "Os 20 maiores de 300; os outros 280 somam 393,40";
+        // averages cannot be summed
+        QTest::newRow("médias") << core::FigureColumn::Kind::Number << "281 — EXAME 281" << "Os 20 maiores de 300";
+    }
+    void manyBarsStayReadable()
+    {
+        QFETCH(core::FigureColumn::Kind, kind);
+        QFETCH(QString, lastBar);
+        QFETCH(QString, note);
+        core::FigureTable table;
+        table.title = QStringLiteral("Exames");
+        table.columns = {{QStringLiteral("Exame"), core::FigureColumn::Kind::Text}, {QStringLiteral("Valor"), kind}};
+        for (int i = 1; i <= 300; ++i)
+            table.rows.push_back({QStringLiteral("EXAME %1").arg(i),
+                                  kind == core::FigureColumn::Kind::Number ? QVariant(double(i)) : QVariant(qint64(i))});
+        ui::FigureChartWindow window(table, {FigureChartSpec::Kind::Bars, 0, 1});
+        const QStringList bars = window.barLabels();
+        QCOMPARE(bars.size(), ui::kMaxBars);
+        QVERIFY2(bars.first().endsWith(" — EXAME 300"), qPrintable(bars.first()));
+        QCOMPARE(bars.last(), lastBar);
+        QVERIFY(window.chartView()->chart()->title().contains(QString(note).toHtmlEscaped()));
+    }
+
+    void trendDrawsNumbersWithTheirBand_data()
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QDate d(2026, 3, 10);
+        using Points = std::vector<ui::TrendPoint>;
+        QTest::addColumn<Points>("points");
+        QTest::addColumn<std::optional<double>>("lower");
+        QTest::addColumn<std::optional<double>>("upper");
+        QTest::addColumn<int>("drawn");
+        QTest::addColumn<bool>("band");
+        const Points two{{d, 4.2}, {d.addDays(30), 5.1}};
+        QTest::newRow("dois valores e a faixa") << two << std::optional(3.5) << std::optional(5.0) << 2 << true;
+        QTest::newRow("um valor só") << Points{{d, 4.2}} << std::optional(3.5) << std::optional(5.0) << 0 << false;
+        QTest::newRow("nenhum valor") << Points{} << std::optional(3.5) << std::optional(5.0) << 0 << false;
+        QTest::newRow("só o limite inferior") << two << std::optional(3.5) << std::optional<double>() << 2 << false;
+        QTest::newRow("limites invertidos") << two << std::optional(5.0) << std::optional(3.5) << 2 << false;
+        QTest::newRow("fora de ordem, dois no mesmo dia")
+            << Points{{d.addDays(60), 6.0}, {d, 4.2}, {d.addDays(60), 5.5}} << std::optional(3.5)
+            << std::optional(5.0) << 3 << true;
+        QTest::newRow("valor que não é número e data vazia")
+            << Points{{d, nan}, {QDate(), 4.0}, {d.addDays(1), 4.5}} << std::optional(3.5) << std::optional(5.0)
+            << 0 << false;
+    }
+    void trendDrawsNumbersWithTheirBand()
+    {
+        using Points = std::vector<ui::TrendPoint>;
+        QFETCH(Points, points);
+        QFETCH(std::optional<double>, lower);
+        QFETCH(std::optional<double>, upper);
+        QFETCH(int, drawn);
+        QFETCH(bool, band);
+        ui::ResultTrendChart trend;
+        // what was drawn before is replaced
+        const QDate d(2025, 1, 2);
+        trend.setPoints({{d, 1}, {d.addDays(1), 2}, {d.addDays(2), 3}}, 0.5, 2.5);
+        QCOMPARE(trend.pointCount(), 3);
+        QVERIFY(trend.bandShown());
+
+        trend.setPoints(points, lower, upper);
+        QCOMPARE(trend.pointCount(), drawn);
+        QCOMPARE(trend.bandShown(), band);
+        const QChart *chart = trend.findChild<QChartView *>()->chart();
+        QCOMPARE(chart->series().size(), drawn == 0 ? 0 : band ? 2 : 1);
+        if (drawn > 0) {
+            const auto *line = qobject_cast<QLineSeries *>(chart->series().last());
+            QVERIFY(line);
+            QCOMPARE(line->count(), drawn);
+            for (int i = 1; i < line->count(); ++i)
+                QVERIFY(line->at(i - 1).x() <= line->at(i).x());
+        }
+    }
+};
+QV_TEST(ChartsTest)
+#include "tst_charts.moc"
