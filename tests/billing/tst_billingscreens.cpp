@@ -1,6 +1,7 @@
 // The billing and statistics screens: the input check of "Imprimir", the
 // preview of each mode's template over the month counted by hand (read back
-// from the document made), and the eight screens on the menu.
+// from the document made), "Gráfico" and "Exportar", and the eight screens
+// on the menu.
 #include "../report/fixture.h"
 #include "billingfixture.h"
 #include "recordingsink.h"
@@ -10,12 +11,15 @@
 #include "ui/billing/billingform.h"
 #include "ui/billing/billingscreens.h"
 #include "ui/common/datebox.h"
+#include "ui/common/figurechart.h"
 #include "ui/common/screens.h"
 #include "ui/report/documentviewer.h"
 #include "ui/report/previewdialog.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,6 +157,54 @@ private Q_SLOTS:
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" | ") + text.left(600)));
         for (const QString &s : absent)
             QVERIFY2(!text.contains(s), qPrintable(s));
+    }
+
+    // "Gráfico" draws the figures of the print (a line per day for billing,
+    // bars per exam) and "Exportar" writes them where the person says.
+    void chartAndExport()
+    {
+        qvtest::BillingLab lab;
+        qvtest::RecordingSink sink;
+        BillingForm plan(lab.context, Figure::PerPlan);
+        BillingForm exams(lab.context, Figure::Exams);
+        for (BillingForm *form : {&plan, &exams}) {
+            form->startBox()->setDate(QDate(2026, 11, 1));
+            form->endBox()->setDate(QDate(2026, 11, 30));
+        }
+        plan.choiceBox()->setCurrentIndex(plan.choiceBox()->findText(QStringLiteral("PET SAÚDE")));
+        int days = -1;
+        QStringList bars;
+        auto readChart = [&] {
+            if (auto *w = qobject_cast<ui::FigureChartWindow *>(QApplication::activeModalWidget())) {
+                days = w->linePoints();
+                bars = w->barLabels();
+                w->reject();
+            }
+        };
+        QTimer::singleShot(0, readChart);
+        QVERIFY(plan.chart());
+        QCOMPARE(days, 3); // 03, 05 and 10/11
+        QTimer::singleShot(0, readChart);
+        QVERIFY(exams.chart());
+        QCOMPARE(bars.size(), 3);
+        QVERIFY2(bars.join(u'|').contains(QStringLiteral("GLICOSE")), qPrintable(bars.join(u'|')));
+
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("exames.csv"));
+        QTimer::singleShot(0, [&] {
+            if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                d->selectNameFilter(QStringLiteral("Texto separado por ponto e vírgula (*.csv)"));
+                d->selectFile(csv);
+                QMetaObject::invokeMethod(d, "accept");
+            }
+        });
+        QVERIFY(exams.exportTable());
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.contains(QStringLiteral("GLI;GLICOSE;2")) && text.contains(QStringLiteral("Total;;5")),
+                 qPrintable(text));
+        QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.messages.join(u'|')));
     }
 
     // The eight screens are on the menu; a user without the right is refused.

@@ -5,6 +5,7 @@
 #include "report/reportengine.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/datebox.h"
+#include "ui/common/figurechart.h"
 #include "ui/common/formboxes.h"
 #include "ui/common/messages.h"
 #include "ui/report/reportpreview.h"
@@ -132,7 +133,21 @@ BillingForm::BillingForm(AppContext &context, Figure figure, QWidget *parent)
     case FilterKind::None:
         break;
     }
+    m_chart = new QPushButton(QStringLiteral("Gráfico"), this);
+    m_export = new QPushButton(QStringLiteral("Exportar"), this);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {m_chart, m_export}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    auto *box = qobject_cast<QVBoxLayout *>(layout());
+    box->removeWidget(m_print);
+    buttons->addWidget(m_print);
+    box->addLayout(buttons);
     connect(m_print, &QPushButton::clicked, this, &BillingForm::print);
+    connect(m_chart, &QPushButton::clicked, this, &BillingForm::chart);
+    connect(m_export, &QPushButton::clicked, this, &BillingForm::exportTable);
     m_start->setFocus();
 }
 
@@ -213,6 +228,35 @@ bool BillingForm::print()
                                              report::ReportEngine::quoted(filter.veterinarian->name));
         },
         options);
+}
+
+std::optional<data::figures::Figures> BillingForm::figures()
+{
+    const auto in = inputs();
+    if (!in)
+        return std::nullopt;
+    std::optional<data::figures::Figures> f;
+    guarded(this, [&] { f = m_service.figures(m_figure, in->first, in->second); });
+    return f;
+}
+
+bool BillingForm::chart()
+{
+    const std::optional<data::figures::Figures> f = figures();
+    if (!f)
+        return false;
+    FigureChartSpec spec;
+    spec.kind = f->chartPerDay ? FigureChartSpec::Kind::Line : FigureChartSpec::Kind::Bars;
+    spec.labelColumn = f->chartLabel;
+    spec.valueColumn = f->chartValue;
+    showFigureChart(this, m_context, f->chart, spec);
+    return true;
+}
+
+bool BillingForm::exportTable()
+{
+    const std::optional<data::figures::Figures> f = figures();
+    return f && !exportFigureTable(this, m_context, f->table).isEmpty();
 }
 
 } // namespace qv::ui

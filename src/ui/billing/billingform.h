@@ -11,7 +11,9 @@
 // Each has "Data Início", "Data Final", its filter (a plan or veterinarian
 // drop-down of names, a post drop-down of codes with the post's name beside
 // it, or the "Faturado?" box holding "S"), and "Imprimir", which checks the
-// inputs and previews the template over the period's data sets.
+// inputs and previews the template over the period's data sets; "Gráfico"
+// draws the same figures (bars per plan or exam, a line per day) and
+// "Exportar" writes them as a CSV or XLSX spreadsheet.
 #include "data/figures/billing.h"
 
 #include <QDialog>
@@ -43,6 +45,8 @@ public:
     QLabel *postName() const { return m_postName; }
     QLineEdit *billedBox() const { return m_billed; } // "Faturado?"; null when none
     QPushButton *printButton() const { return m_print; }
+    QPushButton *chartButton() const { return m_chart; }
+    QPushButton *exportButton() const { return m_export; }
 
     // The template a mode prints.
     static QString templateOf(Figure figure);
@@ -51,8 +55,12 @@ public:
 
     // "Imprimir": the period's report in the preview; false when refused.
     bool print();
+    // "Gráfico" and "Exportar": the figures of the period; false when refused.
+    bool chart();
+    bool exportTable();
 
 private:
+    std::optional<data::figures::Figures> figures();
     // The period and filter as typed; nothing (the refusal shown) when refused.
     std::optional<std::pair<data::figures::Period, data::figures::Filter>> inputs();
     void choose(int index);
@@ -67,6 +75,8 @@ private:
     QLabel *m_postName = nullptr;
     QLineEdit *m_billed = nullptr;
     QPushButton *m_print = nullptr;
+    QPushButton *m_chart = nullptr;
+    QPushButton *m_export = nullptr;
 };
 
 } // namespace qv::ui
