@@ -145,6 +145,14 @@ BillingForm::BillingForm(AppContext &context, Figure figure, QWidget *parent)
     box->removeWidget(m_print);
     buttons->addWidget(m_print);
     box->addLayout(buttons);
+    // Enter in the last date goes to the filter (a drop-down opens on the
+    // keyboard), and in "Faturado?" prints.
+    if (QWidget *filterBox = m_choice ? static_cast<QWidget *>(m_choice) : m_billed) {
+        disconnect(m_end, &QLineEdit::returnPressed, m_print, nullptr);
+        connect(m_end, &QLineEdit::returnPressed, filterBox, qOverload<>(&QWidget::setFocus));
+        if (m_billed)
+            connect(m_billed, &QLineEdit::returnPressed, m_print, &QPushButton::click);
+    }
     connect(m_print, &QPushButton::clicked, this, &BillingForm::print);
     connect(m_chart, &QPushButton::clicked, this, &BillingForm::chart);
     connect(m_export, &QPushButton::clicked, this, &BillingForm::exportTable);
