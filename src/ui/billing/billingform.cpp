@@ -124,7 +124,7 @@ BillingForm::BillingForm(AppContext &context, Figure figure, QWidget *parent)
         break;
     }
     case FilterKind::Billed:
-        m_billed = makeBox(this, BoxKind::Plain, 1);
+        m_billed = makeBox(this, BoxKind::Plain, 20); // as long as paciente.FATURADO
         m_billed->setText(QStringLiteral("S"));
         m_billed->setMaximumWidth(40);
         form->addRow(QStringLiteral("Faturado?"), m_billed);
