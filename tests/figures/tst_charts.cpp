@@ -1,16 +1,19 @@
-// The figure chart window (bars, a day line, many bars folded into
-// "Outros", saving PNG and PDF) and the small result trend.
+// The figure chart window (bars, a day line, many bars cut to the largest,
+// saving PNG and PDF, exporting by the name's ending) and the small result
+// trend.
 #include "figuresample.h"
 #include "recordingsink.h"
 #include "testregistry.h"
 
 #include "ui/common/figurechart.h"
+#include "ui/common/filedialogs.h"
 #include "ui/results/resulttrend.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineSeries>
 #include <QTemporaryDir>
@@ -76,6 +79,42 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists("/proc/grafico-qv.pdf"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"grafico.pdf", "grafico.png"}));
+    }
+
+    void exportWritesByTheNamesEnding_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written"); // the file's name, or empty when refused
+        QTest::addColumn<QByteArray>("starts");
+        const QString xlsx = QStringLiteral("Planilha do Excel (*.xlsx);;Texto separado por ponto e vírgula (*.csv)");
+        const QString csv = QStringLiteral("Texto separado por ponto e vírgula (*.csv)");
+        QTest::newRow("sem terminação, filtro xlsx") << "convenios" << xlsx << "convenios.xlsx" << QByteArray("PK");
+        QTest::newRow("sem terminação, filtro csv") << "convenios" << csv << "convenios.csv" << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("terminação em maiúsculas") << "convenios.CSV" << xlsx << "convenios.CSV" << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("outra terminação ganha a do filtro") << "nov.2026" << csv << "nov.2026.csv" << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("terminação que não é planilha") << "convenios.txt" << "Todos (*)" << "" << QByteArray();
+    }
+    void exportWritesByTheNamesEnding()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, starts);
+        qvtest::RecordingSink sink;
+        QTemporaryDir dir;
+        const QString path = ui::withFilterSuffix(dir.filePath(typed), filter);
+        QCOMPARE(QFileInfo(path).fileName(), written.isEmpty() ? typed : written);
+        QCOMPARE(ui::writeFigureTable(nullptr, qvtest::sampleFigures(), path), !written.isEmpty());
+        if (written.isEmpty()) {
+            QCOMPARE(sink.messages.size(), 1);
+            QVERIFY(QDir(dir.path()).isEmpty());
+            return;
+        }
+        QVERIFY(sink.messages.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith(starts));
     }
 
     void manyBarsStayReadable_data()
