@@ -138,6 +138,51 @@ ProvidedData providedData(const QString &templateFileName)
                     d.variables = {QStringLiteral("idata"), QStringLiteral("fdata")};
                 return d;
             }
+    // billing and statistics prints (data/figures/billing.h)
+    {
+        const QStringList period{QStringLiteral("idata"), QStringLiteral("fdata")};
+        const QStringList totals{QStringLiteral("CONV"), QStringLiteral("EXAME"), QStringLiteral("VUS"),
+                                 QStringLiteral("VPRECO")};
+        const QStringList lines{QStringLiteral("D_CADASTRO"), QStringLiteral("CODIGO_INT"), QStringLiteral("NOME"),
+                                QStringLiteral("D_CONV"),     QStringLiteral("NO_MEDICO"),  QStringLiteral("T_EXAME"),
+                                QStringLiteral("TITULAR"),    QStringLiteral("MATRICULA"),  QStringLiteral("IDT"),
+                                QStringLiteral("DESCRICAO"),  QStringLiteral("CODIGO_PROC"), QStringLiteral("US"),
+                                QStringLiteral("VALOR"),      QStringLiteral("DESCONTO"),   QStringLiteral("ACRESC"),
+                                QStringLiteral("SALDO"),      QStringLiteral("PRECO"),      QStringLiteral("SINAL")};
+        const QStringList exams{QStringLiteral("C_EXAME"), QStringLiteral("EXAME"), QStringLiteral("DESCRICAO")};
+        if (base == QLatin1String("frfatconvenios"))
+            return {{{QStringLiteral("FatConv"), lines},
+                     {QStringLiteral("totais"), totals},
+                     {QStringLiteral("Conv"), columnsOf({"CONVENIO"})}},
+                    period};
+        if (base == QLatin1String("frfatura_geral"))
+            return {{{QStringLiteral("fatgeral_fatura"),
+                      {QStringLiteral("CODIGO_INT"), QStringLiteral("NOME"), QStringLiteral("IDT"),
+                       QStringLiteral("TITULAR"), QStringLiteral("D_CADASTRO"), QStringLiteral("MATRICULA"),
+                       QStringLiteral("C_CONV"), QStringLiteral("D_CONV"), QStringLiteral("DESCRICAO"),
+                       QStringLiteral("VALOR"), QStringLiteral("CODIGO_PROC"), QStringLiteral("US"),
+                       QStringLiteral("DESCONTO"), QStringLiteral("ACRESC"), QStringLiteral("SALDO"),
+                       QStringLiteral("PRECO"), QStringLiteral("SINAL")}},
+                     {QStringLiteral("fatgeral_totais"), totals}},
+                    period};
+        if (base == QLatin1String("frfatpostos"))
+            return {{{QStringLiteral("FatPosto"), lines},
+                     {QStringLiteral("PostoTotais"), totals},
+                     {QStringLiteral("Posto"), columnsOf({"POSTO"})}},
+                    period};
+        if (base == QLatin1String("frestatconv"))
+            return {{{QStringLiteral("Estatconv"),
+                      {QStringLiteral("C_CONV"), QStringLiteral("D_CONV"), QStringLiteral("CONV"),
+                       QStringLiteral("EXAME"), QStringLiteral("VUS")}}},
+                    period};
+        if (base == QLatin1String("frestatexames"))
+            return {{{QStringLiteral("exames"), exams}}, period};
+        if (base == QLatin1String("frestatexamesconv"))
+            return {{{QStringLiteral("exames"), exams}}, period + QStringList{QStringLiteral("vconv")}};
+        if (base == QLatin1String("frestatexamesmed"))
+            return {{{QStringLiteral("exames"), exams}}, period + QStringList{QStringLiteral("vmed")}};
+        if (base == QLatin1String("frestatdia"))
+            return {{{QStringLiteral("Estatdia"), columnsOf({"PACIENTE"})}}, period};
     }
     return {};
 }

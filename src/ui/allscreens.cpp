@@ -1,6 +1,7 @@
 #include "ui/allscreens.h"
 
 #include "ui/admin/adminscreens.h"
+#include "ui/billing/billingscreens.h"
 #include "ui/common/screens.h"
 #include "ui/exchange/internetscreens.h"
 #include "ui/exchange/postoscreens.h"
@@ -34,6 +35,7 @@ void registerAllScreens()
     registerInternetScreens(screens());
     registerPostScreens(screens());
     registerMapScreens(screens());
+    registerBillingScreens(screens());
 }
 
 } // namespace qv::ui

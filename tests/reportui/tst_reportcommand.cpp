@@ -119,6 +119,43 @@ private Q_SLOTS:
                    + QStringList{"--var", "idata=05/03/2024", "--var", "fdata=06/03/2024"}
             << QStringList{"AGENDA DE MARCAÇÃO", "Período: 05/03/2024 - 06/03/2024", "Data: 05/03/2024",
                            "REX - CANINA - SRD", "Total do dia: 2", "MIMI - FELINA - SIAMES"};
+        // billing and statistics prints
+        const QStringList period{"--var", "idata=01/11/2026", "--var", "fdata=30/11/2026"};
+        const QStringList billed{"Cód.: 01-0000000012", "Paciente: REX", "Data: 03/11/2026", "Matrícula: M-4471",
+                                 "Titular: JOÃO SOUZA", "40304361", "HEMOGRAMA COMPLETO", "45,50", "1.234,50",
+                                 "Desconto: 5,00", "SINAL: 80,50", "Período: 01/11/2026 a 30/11/2026"};
+        QTest::newRow("frFatconvenios.fr3")
+            << data("FatConv", "fat-linhas.json") + data("totais", "fat-totais.json")
+                   + data("Conv", "fatconv-conv.json") + period
+            << billed + QStringList{"FATURAMENTO POR CONVÊNIO", "Convênio: 002 - PET SAÚDE", "Valor da US: 1,52",
+                                    "CNPJ: 12.345.678/0001-90", "Agência: 1234-5", "RESUMO",
+                                    "Total de Pacientes para o Convênio: 2", "Total de exames: 3",
+                                    "Total de US: 50,50", "Total em R$: 80,50"};
+        const QStringList summary{"Total de Pacientes: 2", "Total de exames: 3", "Total em US: 50,50",
+                                  "Total em Reais: 80,50", "Convênio: PET SAÚDE"};
+        QTest::newRow("frFatura_Geral.fr3")
+            << data("fatgeral_fatura", "fat-linhas.json") + data("fatgeral_totais", "fat-totais.json") + period
+            << billed + summary + QStringList{"FATURAMENTO GERAL"};
+        QTest::newRow("frFatPostos.fr3")
+            << data("FatPosto", "fat-linhas.json") + data("PostoTotais", "fat-totais.json")
+                   + data("Posto", "fatpostos-posto.json") + period
+            << billed + summary + QStringList{"FATURAMENTO POR POSTO", "Posto: 01 - POSTO CENTRAL"};
+        QTest::newRow("frEstatConv.fr3")
+            << data("Estatconv", "estatconv.json") + period
+            << QStringList{"ESTATÍSTICA POR CONVÊNIOS", "PACIENTES", "PET SAÚDE", "410,50", "15 35 482,75"};
+        const QStringList exams{"CÓD.", "QUANTIDADE", "DESCRIÇÃO", "GLI 1.250", "HEMOGRAMA COMPLETO", "Total 1.287"};
+        QTest::newRow("frEstatExames.fr3") << data("exames", "estatexames.json") + period
+                                           << exams + QStringList{"ESTATÍSTICA DE EXAMES REALIZADOS"};
+        QTest::newRow("frEstatExamesconv.fr3")
+            << data("exames", "estatexames.json") + period + QStringList{"--var", "vconv=PET SAÚDE"}
+            << exams + QStringList{"ESTATÍSTICA DE EXAMES REALIZADOS POR CONVÊNIO", "Convênio - PET SAÚDE"};
+        QTest::newRow("frEstatExamesMed.fr3")
+            << data("exames", "estatexames.json") + period + QStringList{"--var", "vmed=ANA D'ÁVILA"}
+            << exams + QStringList{"ESTATÍSTICA DE EXAMES PEDIDOS POR MÉDICOS", "Médico - ANA D'ÁVILA"};
+        QTest::newRow("frEstatdia.fr3")
+            << data("Estatdia", "estatdia.json") + period
+            << QStringList{"ESTATÍSTICA PACIENTE X DIA", "Data: 03/11/2026", "TOBIAS", "Total do dia: 2",
+                           "Data: 04/11/2026", "Total do dia: 1", "ATENDENTE", "RECEPCAO"};
         // the result reports and their signature variants
         const QStringList laudoTexts{"Código: 01-0000000001", "REX - CANINA - SRD", "HEMOGRAMA COMPLETO",
                                      "Valores de referência", "milhões/mm³", "Calculado pela fórmula HT / HEM",
@@ -195,10 +232,12 @@ private Q_SLOTS:
         const QStringList shipped = QDir(kReports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
         QCOMPARE(shipped, (QStringList{"amostra.fr3", "cartaoabo.fr3", "frAgenda.fr3", "frBarra.fr3", "frCaixa.fr3",
                                        "frCaixa_res.fr3", "frEspPac.fr3", "frEspdia.fr3", "frEstEntrada.fr3",
-                                       "frEstMin.fr3", "frEstSaida.fr3", "frEstoque.fr3", "frExames.fr3",
-                                       "frListaExames.fr3", "frLogs.fr3", "frOrcam.fr3", "frPac.fr3",
-                                       "frPacxDia.fr3", "frPendente.fr3", "frPorExames.fr3", "frPorSecao.fr3",
-                                       "fretiquetas.fr3", "frlaudo1.fr3", "frlaudo1_ass.fr3",
+                                       "frEstMin.fr3", "frEstSaida.fr3", "frEstatConv.fr3", "frEstatExames.fr3",
+                                       "frEstatExamesMed.fr3", "frEstatExamesconv.fr3", "frEstatdia.fr3",
+                                       "frEstoque.fr3", "frExames.fr3", "frFatPostos.fr3", "frFatconvenios.fr3",
+                                       "frFatura_Geral.fr3", "frListaExames.fr3", "frLogs.fr3", "frOrcam.fr3",
+                                       "frPac.fr3", "frPacxDia.fr3", "frPendente.fr3", "frPorExames.fr3",
+                                       "frPorSecao.fr3", "fretiquetas.fr3", "frlaudo1.fr3", "frlaudo1_ass.fr3",
                                        "frlaudos.fr3", "frlaudos3.fr3", "frlaudos3_ass.fr3", "frlaudos_ass.fr3",
                                        "frlongo.fr3", "frlongo_ass.fr3", "frpromo.fr3", "frprotocolo.fr3",
                                        "frprotocolo2.fr3", "frtodos.fr3", "frtodos_ass.fr3"}));
