@@ -2,6 +2,7 @@
 
 #include "ui/admin/adminscreens.h"
 #include "ui/common/screens.h"
+#include "ui/exchange/apoioscreens.h"
 #include "ui/intake/budgetscreens.h"
 #include "ui/intake/intakescreens.h"
 #include "ui/intake/moneyscreens.h"
@@ -28,6 +29,7 @@ void registerAllScreens()
     intake::registerMoneyScreens(screens());
     registerScheduleScreens(screens());
     registerWorklistScreens(screens());
+    registerApoioScreens(screens());
 }
 
 } // namespace qv::ui
