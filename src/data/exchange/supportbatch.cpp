@@ -10,7 +10,6 @@
 #include "data/transactionmode.h"
 
 #include <QFile>
-#include <QHash>
 #include <QSaveFile>
 #include <QSqlQuery>
 
@@ -54,34 +53,28 @@ QDate dateOf(const QVariant &v)
     return v.isNull() ? QDate() : v.toDateTime().date();
 }
 
+// The requisitions with their exam lines marked for Pardini and their
+// catalog codes (empty when the exam left the catalog), in one reading of
+// the requisitions: the outer join makes them drive, each looking up its
+// own lines by index.
 std::vector<cx::PardiniOrder> markedPardini(const QSqlDatabase &db)
 {
     std::vector<cx::PardiniOrder> orders;
     QSqlQuery q = exec(db,
-                       QStringLiteral("Select codigo_int, d_cadastro, horario, paciente, nome, data_nasc, sexo "
-                                      "from paciente where ")
-                           + markedHere(flagsOf(SupportLab::Pardini)) + QStringLiteral(" order by codigo_int"),
-                       {{":vsim", kSim}});
-    while (q.next())
-        orders.push_back({q.value(0).toString(), dateOf(q.value(1)), q.value(2).toString(), q.value(3).toString(),
-                          q.value(4).toString(), dateOf(q.value(5)), q.value(6).toString(), {}});
-    // the exam lines of every requisition at once, with their
-    // catalog codes (empty when the exam left the catalog)
-    QHash<QString, std::size_t> at;
-    for (std::size_t i = 0; i < orders.size(); ++i)
-        at.insert(orders[i].codigoInt, i);
-    QSqlQuery e = exec(db,
-                       QStringLiteral("Select r.codigo_int, e.codpardini, e.matpardini from paciente p "
-                                      "join resultdia r on r.codigo_int = p.codigo_int "
-                                      "left join exame e on e.c_exame = r.c_exame "
-                                      "where r.pardini = :vsim and ")
+                       QStringLiteral("Select p.codigo_int, p.d_cadastro, p.horario, p.paciente, p.nome, p.data_nasc, "
+                                      "p.sexo, r.controle, e.codpardini, e.matpardini from paciente p "
+                                      "left join resultdia r on r.codigo_int = p.codigo_int and r.pardini = :vsim "
+                                      "left join exame e on e.c_exame = r.c_exame where ")
                            + markedHere(flagsOf(SupportLab::Pardini), "p.")
-                           + QStringLiteral(" order by r.codigo_int, r.descricao, r.controle"),
+                           + QStringLiteral(" order by p.codigo_int, r.descricao, r.controle"),
                        {{":vsim", kSim}});
-    while (e.next()) {
-        const auto it = at.constFind(e.value(0).toString());
-        if (it != at.constEnd())
-            orders[*it].exams.push_back({e.value(1).toString(), e.value(2).toString()});
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        if (orders.empty() || orders.back().codigoInt != code)
+            orders.push_back({code, dateOf(q.value(1)), q.value(2).toString(), q.value(3).toString(),
+                              q.value(4).toString(), dateOf(q.value(5)), q.value(6).toString(), {}});
+        if (!q.value(7).isNull()) // a line of the requisition
+            orders.back().exams.push_back({q.value(8).toString(), q.value(9).toString()});
     }
     return orders;
 }
