@@ -1,5 +1,6 @@
 #include "core/exchange/batchtext.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qv::core::exchange {
@@ -95,6 +96,14 @@ void OneLineXml::close()
 void OneLineXml::value(const char *name, const QString &text)
 {
     open(name);
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c != u'&' && c != u'<' && c != u'>';
+    });
+    if (plain) {
+        m_text += text;
+        close();
+        return;
+    }
     for (const QChar c : text) {
         switch (c.unicode()) {
         case '&': m_text += QLatin1String("&amp;"); break;
