@@ -24,6 +24,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace qv;
 using data::exchange::SupportBatchService;
@@ -174,6 +178,56 @@ private Q_SLOTS:
         QVERIFY(again.requisitions.isEmpty());
         QCOMPARE(entries(pardiniFolder).size(), 2); // no temporary file left behind
         QCOMPARE(data::scalar(lab.t.db(), QStringLiteral("select lote from lotes")).toInt(), 41);
+    }
+
+    // Another workstation is sending 123 while this batch is made: this one
+    // waits for it, and sends 123 only when that batch was undone.
+    void twoWorkstationsAtOnce_data()
+    {
+        QTest::addColumn<bool>("otherKeepsIt");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("the other batch keeps its marks")
+            << true << QStringList{"01-0000000125", "01-0000000126"};
+        QTest::newRow("the other batch is undone")
+            << false << QStringList{"01-0000000123", "01-0000000125", "01-0000000126"};
+    }
+    void twoWorkstationsAtOnce()
+    {
+        QFETCH(bool, otherKeepsIt);
+        QFETCH(QStringList, sent);
+        Lab lab;
+        QTemporaryDir dir;
+        std::atomic<bool> holding{false};
+        QString failure;
+        std::thread other([&] {
+            try {
+                data::Database second(QStringLiteral("qv-second-workstation"));
+                second.open(lab.t.settings());
+                const QSqlDatabase db = second.handle();
+                data::Transaction tx(db);
+                data::exec(db, QStringLiteral("update paciente set envpardini = 'SIM' where codigo_int = '01-0000000123'"));
+                holding = true;
+                QThread::msleep(300);
+                if (otherKeepsIt)
+                    tx.commit();
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+                holding = true;
+            }
+        });
+        while (!holding)
+            QThread::msleep(5);
+        data::exchange::SupportBatch batch;
+        try {
+            batch = SupportBatchService(lab.context.session()).write(SupportLab::Pardini, dir.path(), kMoment);
+        } catch (const data::DbError &e) {
+            failure = e.text();
+        }
+        other.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(batch.requisitions, sent);
+        QCOMPARE(readFile(batch.path).count("<Pedido>"), sent.size());
+        QCOMPARE(lab.marks().mid(0, 4), QStringList({"123=SIM/NAO", "124=SIM/", "125=SIM/NAO", "126=SIM/"}));
     }
 
     // A batch that cannot be made leaves every requisition pending and no
