@@ -95,15 +95,16 @@ std::vector<cx::DbOrder> markedDb(const QSqlDatabase &db)
 // transaction. Requisitions another workstation's batch is marking make the
 // statement wait for that batch; once it commits, Firebird refuses with an
 // update conflict, and run again (read committed) the statement leaves out
-// the requisitions that batch took.
-void markSent(const QSqlDatabase &db, Flags f)
+// the requisitions that batch took. Returns how many it marked (-1 when
+// the driver cannot tell).
+int markSent(const QSqlDatabase &db, Flags f)
 {
     constexpr int kAttempts = 5;
     for (int attempt = 1;; ++attempt) {
         try {
-            exec(db, QStringLiteral("Update paciente set %1 = :vsim where ").arg(QLatin1String(f.sent)) + pending(f),
-                 {{":vsim", kSim}, {":vnao", kNao}});
-            return;
+            return exec(db, QStringLiteral("Update paciente set %1 = :vsim where ").arg(QLatin1String(f.sent)) + pending(f),
+                        {{":vsim", kSim}, {":vnao", kNao}})
+                .numRowsAffected();
         } catch (const DbError &e) {
             if (isLockTimeout(e))
                 throw DbError(QStringLiteral("Outro computador está gravando um lote deste laboratório há mais de %1 "
@@ -166,8 +167,8 @@ SupportBatch SupportBatchService::write(SupportLab lab, const QString &folder, c
         p.labCode = text(settings.value(QStringLiteral("PARDINI")));
         p.codNet = codNet;
         p.lastLot = scalar(db, QStringLiteral("Select first 1 lote from lotes")).toLongLong();
-        markSent(db, flagsOf(lab));
-        p.orders = markedPardini(db);
+        if (markSent(db, flagsOf(lab)) != 0) // nothing marked: nothing to read
+            p.orders = markedPardini(db);
         batch.path = claimFile(folder, codNet, moment);
         p.moment = moment;
         batch.xml = cx::pardiniXml(p);
@@ -176,8 +177,8 @@ SupportBatch SupportBatchService::write(SupportLab lab, const QString &folder, c
     } else {
         cx::DbBatch d;
         d.labCode = text(settings.value(QStringLiteral("DB")));
-        markSent(db, flagsOf(lab));
-        d.orders = markedDb(db);
+        if (markSent(db, flagsOf(lab)) != 0) // nothing marked: nothing to read
+            d.orders = markedDb(db);
         batch.path = claimFile(folder, codNet, moment);
         batch.xml = cx::dbXml(d);
         for (const cx::DbOrder &o : d.orders)
