@@ -1,4 +1,4 @@
-// bench_batches [requisitions]
+// bench_batches [requisitions] [--database COPY]
 //
 // The support-laboratory batches with 10,000 pending requisitions (by
 // default), three Pardini exam lines each:
@@ -9,8 +9,13 @@
 //     transaction, the file written and the marks committed.
 // The baseline, measured in the same run, is writing the same bytes plainly
 // into a file; for the service also the same rows read by one plain query
-// (every column) with that plain write. Each figure is the median of several runs; the goal is a
-// batch of 10,000 requisitions in 2 s or less.
+// (every column) with that plain write. Each figure is the median of several
+// runs; the goal is a batch of 10,000 requisitions in 2 s or less.
+//
+// With --database, a copy of the ten-year database: each batch made once
+// from everything pending there and once more with nothing left pending
+// (the cost of finding the pending requisitions among all of them); the
+// marks are then put back, so the copy can be used again.
 #include "median.h"
 
 #include "core/exchange/batchtext.h"
@@ -133,12 +138,74 @@ void print(const char *what, const Figure &f)
                 f.ms <= 2000 ? "ok (<= 2 s)" : "OVER 2 s");
 }
 
+// The versions of the rows a batch changed are collected by the next
+// reading of the table; read it here, outside the measures.
+void collectOldVersions(const QSqlDatabase &db)
+{
+    data::scalar(db, QStringLiteral("select count(*) from paciente where envpardini = 'x' or envdb = 'x'"));
+}
+
+// The batches on a copy of the ten-year database.
+void onTenYearDatabase(const QString &file, const QString &folder)
+{
+    QDir().mkpath(folder);
+    data::Database database(QStringLiteral("bench-batches-copy"));
+    database.open(data::ConnectionSettings::fromTarget(file));
+    const QSqlDatabase db = database.handle();
+    data::schema::prepareForUse(db, file);
+    data::exec(db, QStringLiteral("update or insert into senhas (usuario, senha, resultado) values ('BENCH', 'x', 'S') "
+                                  "matching (usuario)"));
+    data::Session session(db, QStringLiteral("BENCH"));
+    session.refreshRights();
+    const data::exchange::SupportBatchService batches(session);
+    std::printf("\nten-year database %s: %lld requisitions\n", qPrintable(file),
+                data::scalar(db, QStringLiteral("select count(*) from paciente")).toLongLong());
+    collectOldVersions(db);
+    QDateTime moment = QDateTime::currentDateTime();
+    for (const auto lab : {data::exchange::SupportLab::Pardini, data::exchange::SupportLab::Db}) {
+        const bool isPardini = lab == data::exchange::SupportLab::Pardini;
+        data::exchange::SupportBatch batch, none;
+        const double all = qvbench::medianMs(1, [&] { batch = batches.write(lab, folder, moment); });
+        moment = moment.addSecs(1);
+        collectOldVersions(db);
+        const double empty = qvbench::medianMs(1, [&] { none = batches.write(lab, folder, moment); });
+        moment = moment.addSecs(1);
+        std::printf("%-48s %8.1f ms  %6lld requisitions\n", isPardini ? "Pardini batch, everything pending" : "DB batch, everything pending",
+                    all, static_cast<long long>(batch.requisitions.size()));
+        std::printf("%-48s %8.1f ms\n", "  the same with nothing pending", empty);
+        // the copy as it was
+        data::Transaction t(db);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("update paciente set %1 = 'NAO' where codigo_int = :c")
+                      .arg(isPardini ? QLatin1String("envpardini") : QLatin1String("envdb")));
+        for (const QString &c : batch.requisitions) {
+            q.bindValue(QStringLiteral(":c"), c);
+            if (!q.exec())
+                throw data::DbError(QStringLiteral("could not put the marks back"));
+        }
+        t.commit();
+        collectOldVersions(db);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    int count = 10000;
+    QString copy;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--database") && i + 1 < args.size())
+            copy = args[++i];
+        else
+            count = args[i].toInt();
+    }
+    if (count <= 0) {
+        std::printf("uso: bench_batches [REQUISICOES] [--database COPIA]\n");
+        return 64;
+    }
     try {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("lote.xml"));
@@ -180,7 +247,7 @@ int main(int argc, char **argv)
                 // every requisition pending again, outside the measure
                 data::exec(handle, isPardini ? QStringLiteral("update paciente set envpardini = 'NAO'")
                                              : QStringLiteral("update paciente set envdb = 'NAO'"));
-                data::scalar(handle, QStringLiteral("select count(*) from paciente")); // old versions collected
+                collectOldVersions(handle);
                 moment = moment.addSecs(60);
                 data::exchange::SupportBatch batch;
                 times.push_back(qvbench::medianMs(1, [&] { batch = batches.write(lab, folder, moment); }));
@@ -212,6 +279,10 @@ int main(int argc, char **argv)
             std::printf("%-48s %8.1f ms  ratio of the batch to it %5.1f\n", "  the same rows read plainly + plain write",
                         read, f.ms / qMax(read, 0.001));
         }
+        if (copy.isEmpty())
+            std::printf("\nten-year database: skipped (give --database COPY, a copy of it)\n");
+        else
+            onTenYearDatabase(copy, dir.filePath(QStringLiteral("copia")));
     } catch (const data::DbError &e) {
         std::fprintf(stderr, "bench_batches: %s\n", qPrintable(e.text()));
         return 1;
