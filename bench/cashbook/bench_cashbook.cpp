@@ -7,6 +7,7 @@
 //      a query reading the same rows (goal: at most 2 s).
 //   bench_cashbook --database FILE
 // The benchmark adds a user to the database: run it on a copy.
+#include "benchdatabase.h"
 #include "median.h"
 
 #include "data/connection.h"
@@ -30,24 +31,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    QString file;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == QLatin1String("--database"))
-            file = args[i + 1];
-    if (file.isEmpty() || !QFile::exists(file)) {
+    const QString file = qvbench::databaseArgument(app.arguments());
+    if (file.isEmpty()) {
         out << "uso: bench_cashbook --database ARQUIVO (uma cópia do banco de dez anos)\n";
         return 64;
     }
-
-    data::Database database(QStringLiteral("bench-cashbook"));
-    database.open(data::ConnectionSettings::fromTarget(file));
-    const QSqlDatabase db = database.handle();
-    data::schema::prepareForUse(db, file);
-    data::exec(db, QStringLiteral("update or insert into senhas (usuario, senha, caixa) values ('BENCH', 'x', 'S') "
-                                  "matching (usuario)"));
-    data::Session session(db, QStringLiteral("BENCH"));
-    session.refreshRights();
+    qvbench::BenchDatabase bench(QStringLiteral("bench-cashbook"), file, "CAIXA");
+    const QSqlDatabase db = bench.db();
+    const data::Session &session = bench.session();
     const data::CashBookService service(session);
 
     // The last whole month and year of the data (post-dated cheques lie

@@ -11,6 +11,7 @@
 //     shipped template (goal: at most 1 s).
 //   bench_maps --database FILE
 // The benchmark adds a user to the database: run it on a copy.
+#include "benchdatabase.h"
 #include "median.h"
 
 #include "data/connection.h"
@@ -35,24 +36,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QString file;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == QLatin1String("--database"))
-            file = args[i + 1];
-    if (file.isEmpty() || !QFile::exists(file)) {
+    const QString file = qvbench::databaseArgument(app.arguments());
+    if (file.isEmpty()) {
         out << "bench_maps: nada medido; informe --database ARQUIVO (uma cópia do banco de dez anos)\n";
         return 0;
     }
-
-    data::Database database(QStringLiteral("bench-maps"));
-    database.open(data::ConnectionSettings::fromTarget(file));
-    const QSqlDatabase db = database.handle();
-    data::schema::prepareForUse(db, file);
-    data::exec(db, QStringLiteral("update or insert into senhas (usuario, senha, mapas) values ('BENCH', 'x', 'S') "
-                                  "matching (usuario)"));
-    data::Session session(db, QStringLiteral("BENCH"));
-    session.refreshRights();
+    qvbench::BenchDatabase bench(QStringLiteral("bench-maps"), file, "MAPAS");
+    const QSqlDatabase db = bench.db();
+    const data::Session &session = bench.session();
     const data::maps::MapsService maps(session);
 
     // A busy day: among the 40 busiest, the one nearest 250 requisitions.

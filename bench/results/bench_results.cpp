@@ -7,6 +7,7 @@
 //   bench_results --database FILE
 // The database is changed (log rows, the schema brought up to date): run it
 // on a copy of the generated database, never on the one kept for all.
+#include "benchdatabase.h"
 #include "median.h"
 
 #include "data/connection.h"
@@ -44,27 +45,17 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QString file;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == QLatin1String("--database"))
-            file = args[i + 1];
-    if (file.isEmpty() || !QFile::exists(file)) {
+    const QString file = qvbench::databaseArgument(app.arguments());
+    if (file.isEmpty()) {
         out << "uso: bench_results --database CÓPIA_DO_BANCO_DE_DEZ_ANOS.fdb (o banco é alterado)\n";
         return 64;
     }
-
-    data::Database database(QStringLiteral("bench-results"));
-    database.open(data::ConnectionSettings::fromTarget(file));
-    const QSqlDatabase db = database.handle();
     QElapsedTimer upgrade;
     upgrade.start();
-    data::schema::prepareForUse(db, file); // as the application does at start
+    qvbench::BenchDatabase bench(QStringLiteral("bench-results"), file, "RESULTADO");
     out << "Banco pronto em " << upgrade.elapsed() << " ms (atualização do esquema incluída)\n";
-    data::exec(db, QStringLiteral("update or insert into senhas (usuario, senha, resultado) values ('BENCH', 'x', 'S') "
-                                  "matching (usuario)"));
-    data::Session session(db, QStringLiteral("BENCH"));
-    session.refreshRights();
+    const QSqlDatabase db = bench.db();
+    const data::Session &session = bench.session();
 
     // the busiest day of the ten years
     QSqlQuery busiest = data::exec(db, QStringLiteral("select first 1 d_cadastro, count(*) from paciente "

@@ -279,6 +279,11 @@ std::vector<Table> describe()
             {"IX_PACIENTE_PACIENTE", {"PACIENTE"}},
             {"IX_PACIENTE_RESPONSAVEL", {"RESPONSAVEL"}},
             {"IX_PACIENTE_LAB", {"LAB"}},
+            // the requisitions still to go to a support laboratory, and the
+            // released ones still to be published
+            {"IX_PACIENTE_PARDINI_PEND", {"LABPARDINI", "ENVPARDINI"}},
+            {"IX_PACIENTE_DB_PEND", {"LABDB", "ENVDB"}},
+            {"IX_PACIENTE_LIBERADO", {"LIBERADO", "LANCADO"}},
         },
     });
 

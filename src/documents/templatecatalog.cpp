@@ -138,6 +138,7 @@ ProvidedData providedData(const QString &templateFileName)
                     d.variables = {QStringLiteral("idata"), QStringLiteral("fdata")};
                 return d;
             }
+    }
     // billing and statistics prints (data/figures/billing.h)
     {
         const QStringList period{QStringLiteral("idata"), QStringLiteral("fdata")};

@@ -5,6 +5,7 @@
 #include "ui/common/screens.h"
 #include "ui/exchange/internetscreens.h"
 #include "ui/exchange/postoscreens.h"
+#include "ui/exchange/apoioscreens.h"
 #include "ui/intake/budgetscreens.h"
 #include "ui/intake/intakescreens.h"
 #include "ui/intake/moneyscreens.h"
@@ -36,6 +37,7 @@ void registerAllScreens()
     registerPostScreens(screens());
     registerMapScreens(screens());
     registerBillingScreens(screens());
+    registerApoioScreens(screens());
 }
 
 } // namespace qv::ui

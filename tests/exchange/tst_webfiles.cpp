@@ -104,7 +104,11 @@ private Q_SLOTS:
                                                << QByteArray("\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E"
                                                              "\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F");
         QTest::newRow("outside the code page, one ? each")
-            << QStringLiteral("a→ł😀\u0081b") << QStringLiteral("a→ł😀\u0081b") << QByteArray("a???" "?b");
+            << QStringLiteral("a→ł😀b") << QStringLiteral("a→ł😀b") << QByteArray("a???b");
+        // the five bytes the code page leaves undefined stand for the control
+        // characters of the same number, as in Windows' own table
+        QTest::newRow("undefined bytes") << QStringLiteral("a\u0081b") << QStringLiteral("a\u0081b")
+                                         << QByteArray("a\x81" "b");
     }
     void characters()
     {

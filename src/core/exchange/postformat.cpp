@@ -9,69 +9,9 @@ namespace qv::core::exchange {
 
 namespace {
 
-// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page has no character.
-constexpr std::array<char16_t, 32> kHighRow = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-char encodeOne(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (int i = 0; i < int(kHighRow.size()); ++i)
-        if (kHighRow[i] != 0 && kHighRow[i] == c)
-            return char(0x80 + i);
-    return '?';
-}
-
 constexpr qint64 kChunk = 64 * 1024;
 
 } // namespace
-
-QString removeAccents(const QString &text)
-{
-    static const QString accented = QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ");
-    static const QString plain = QStringLiteral("aaeouaoaeioucuAAEOUAOAEIOUCU");
-    QString out = text;
-    for (QChar &c : out) {
-        const qsizetype at = accented.indexOf(c);
-        if (at >= 0)
-            c = plain.at(at);
-    }
-    return out;
-}
-
-QByteArray toWindows1252(const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out.append('?');
-            ++i;
-            continue;
-        }
-        out.append(encodeOne(c.unicode()));
-    }
-    return out;
-}
-
-QString fromWindows1252(const QByteArray &bytes)
-{
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *to = out.data();
-    for (const char b : bytes) {
-        const uchar u = uchar(b);
-        if (u >= 0x80 && u < 0xA0)
-            *to++ = QChar(kHighRow[u - 0x80] ? kHighRow[u - 0x80] : char16_t(0xFFFD));
-        else
-            *to++ = QChar(u);
-    }
-    return out;
-}
 
 QString postDateText(const QDate &date)
 {

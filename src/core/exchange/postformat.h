@@ -18,6 +18,8 @@
 // entity of any kind beyond XML's own), no nesting deeper than the format,
 // no file larger than kMaxPostFileBytes, a file cut short is an error, and a
 // value that does not convert is refused naming its element.
+#include "core/exchange/windows1252.h"
+
 #include <QBuffer>
 #include <QDate>
 #include <QIODevice>
@@ -46,12 +48,6 @@ private:
 // Larger files are refused before they are read.
 inline constexpr qint64 kMaxPostFileBytes = 128LL * 1024 * 1024;
 
-// The 28 accented letters of Portuguese replaced by their plain forms;
-// every other character is kept.
-QString removeAccents(const QString &text);
-
-QByteArray toWindows1252(const QString &text);
-QString fromWindows1252(const QByteArray &bytes);
 
 QString postDateText(const QDate &date); // invalid date: "30/12/1899"
 QString postTimeText(const QTime &time);

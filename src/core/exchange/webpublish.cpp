@@ -7,26 +7,6 @@ namespace qv::core::web {
 
 namespace {
 
-// Windows-1252 bytes 0x80..0x9F and the characters they stand for; the
-// five positions the code page leaves undefined hold 0.
-constexpr std::array<char16_t, 32> kHighHalf = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-const QString &accented()
-{
-    static const QString s = QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ°");
-    return s;
-}
-
-const QString &plain()
-{
-    static const QString s = QStringLiteral("aaeouaoaeioucuAAEOUAOAEIOUCU-");
-    return s;
-}
-
 QString dateText(const QDate &date)
 {
     // A date without a value is day zero of the date system.
@@ -181,46 +161,8 @@ QString companiesXml(const QDate &today, const std::vector<CompanyItem> &rows)
 
 QString removeAccents(const QString &text)
 {
-    QString out = text;
-    for (QChar &c : out) {
-        const qsizetype at = accented().indexOf(c);
-        if (at >= 0)
-            c = plain().at(at);
-    }
-    return out;
-}
-
-QByteArray toWindows1252(const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i; // one character beyond the BMP, one "?"
-            out += '?';
-        } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out += char(u);
-        } else {
-            const auto *hit = std::find(kHighHalf.begin(), kHighHalf.end(), u);
-            out += hit != kHighHalf.end() && u != 0 ? char(0x80 + (hit - kHighHalf.begin())) : '?';
-        }
-    }
-    return out;
-}
-
-QString fromWindows1252(const QByteArray &bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        if (u < 0x80 || u >= 0xA0)
-            out += QChar(char16_t(u));
-        else
-            out += QChar(kHighHalf[u - 0x80] ? kHighHalf[u - 0x80] : u'?');
-    }
-    return out;
+    // the letters every exchange file replaces, and the degree sign
+    return exchange::removeAccents(text).replace(QChar(0x00B0), QLatin1Char('-'));
 }
 
 } // namespace qv::core::web

@@ -8,6 +8,8 @@
 //
 // The files travel in Windows-1252 without a byte-order mark, characters
 // outside it written as "?": toWindows1252() makes the bytes of a file's text.
+#include "core/exchange/windows1252.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -68,10 +70,8 @@ QString companiesXml(const QDate &today, const std::vector<CompanyItem> &rows);
 // character is copied unchanged (è, ñ, î stay).
 QString removeAccents(const QString &text);
 
-// The Windows-1252 bytes of `text`; a character outside that code page is
-// written as "?" (one per character, also for those beyond the BMP).
-QByteArray toWindows1252(const QString &text);
-// Reads a file written by toWindows1252().
-QString fromWindows1252(const QByteArray &bytes);
+// The code page of the files (core/exchange/windows1252.h).
+using exchange::fromWindows1252;
+using exchange::toWindows1252;
 
 } // namespace qv::core::web

@@ -1,0 +1,359 @@
+// The support-laboratory batches made from a laboratory's database: through
+// the service (what is selected, the file, the marks kept only with the
+// file), through the screen "LABORATÓRIOS DE APOIO", and through
+// quorvane-admin apoio.
+#include "dbfixture.h"
+#include "recordingsink.h"
+#include "testregistry.h"
+
+#include "core/exchange/batchtext.h"
+#include "data/configfile.h"
+#include "data/errors.h"
+#include "data/exchange/supportbatch.h"
+#include "data/exchangesettings.h"
+#include "data/session.h"
+#include "data/sql.h"
+#include "ui/common/appcontext.h"
+#include "ui/exchange/tfrmapoiolab.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+using namespace qv;
+using data::exchange::SupportBatchService;
+using data::exchange::SupportLab;
+
+namespace {
+
+const QDateTime kMoment(QDate(2024, 3, 5), QTime(14, 7, 9));
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray fixture(const char *name)
+{
+    return readFile(QStringLiteral(QV_SOURCE_DIR "/tests/exchange/fixtures/") + QLatin1String(name));
+}
+
+// A laboratory with requisitions pending for Pardini (126, 125, 123, in
+// that order of entry), for DB (123 and 130), and already sent (124, 131).
+struct Lab {
+    Lab() : context(t.database())
+    {
+        const QSqlDatabase db = t.db();
+        const QString user = QStringLiteral("insert into senhas (usuario, senha, resultado) values (:vu, 'x', :vr)");
+        data::exec(db, user, {{":vu", QStringLiteral("ADMIN")}, {":vr", QStringLiteral("S")}});
+        data::exec(db, user, {{":vu", QStringLiteral("CAIXA")}, {":vr", QStringLiteral("N")}});
+        data::exec(db, QStringLiteral("update laborato set codnet = 'VET1', pardini = 'PAR123', db = '7731'"));
+        data::exec(db, QStringLiteral("insert into lotes (lote) values (41)"));
+        struct Exam {
+            const char *code, *name, *pardini, *material;
+        };
+        for (const Exam &e : {Exam{"HEM", "HEMOGRAMA", "HEMO", "SORO&EDTA"}, Exam{"GLI", "GLICOSE", "GLI", "SORO"},
+                              Exam{"URE", "UREIA", "URE", "SORO"}})
+            data::exec(db,
+                       QStringLiteral("insert into exame (c_exame, nome, codpardini, matpardini) values (:c, :n, :p, :m)"),
+                       {{":c", e.code}, {":n", e.name}, {":p", e.pardini}, {":m", e.material}});
+        const QVariant none;
+        requisition("01-0000000126", "REX \"O BRAVO\" D'ÁVILA", none, QDate(2019, 7, 4), none, "9:05", "SIM", "NAO",
+                    none, none);
+        requisition("01-0000000125", "JOSÈ <MIMI> ŁUNA", "F", none, QDateTime(QDate(2024, 3, 5), QTime(9, 0)), "",
+                    "SIM", "NAO", "NAO", "NAO");
+        requisition("01-0000000124", "TOBIAS", "M", none, QDateTime(QDate(2024, 3, 4), QTime()), "10:00", "SIM",
+                    "SIM", none, none);
+        requisition("01-0000000123", "JOÃO CONCEIÇÃO", "M", QDateTime(QDate(2020, 1, 31), QTime()),
+                    QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)), "08:30", "SIM", "NAO", "SIM", "NAO");
+        requisition("01-0000000130", "MEL <SRD>\r\nSEGUNDA LINHA ő", "X", none, none, "11:00", "NAO", "NAO", "SIM",
+                    "NAO");
+        requisition("01-0000000131", "NINA", "F", none, QDateTime(QDate(2024, 3, 1), QTime()), "11:00", none, none,
+                    "SIM", "SIM");
+        line("01-0000000123", "GLI", "GLICOSE", "SIM");
+        line("01-0000000123", "HEM", "ERITROGRAMA", "SIM");
+        line("01-0000000123", "URE", "UREIA", "NAO");
+        line("01-0000000126", "ZZZ", "EXAME FORA DO CATALOGO", "SIM");
+        line("01-0000000124", "HEM", "HEMOGRAMA", "SIM");
+        context.setUser(QStringLiteral("ADMIN"));
+    }
+
+    void requisition(const char *code, const char *name, const QVariant &sexo, const QVariant &birth,
+                     const QVariant &registered, const char *time, const QVariant &labPardini,
+                     const QVariant &sentPardini, const QVariant &labDb, const QVariant &sentDb)
+    {
+        data::exec(t.db(),
+                   QStringLiteral("insert into paciente (codigo_int, paciente, nome, sexo, data_nasc, d_cadastro, "
+                                  "horario, labpardini, envpardini, labdb, envdb) values (:c, :p, :n, :s, :b, :d, "
+                                  ":h, :lp, :ep, :ld, :ed)"),
+                   {{":c", QString::fromUtf8(code)},
+                    {":p", QStringLiteral("VET1000") + QString::fromUtf8(code).right(3)},
+                    {":n", QString::fromUtf8(name)},
+                    {":s", sexo},
+                    {":b", birth},
+                    {":d", registered},
+                    {":h", QString::fromUtf8(time)},
+                    {":lp", labPardini},
+                    {":ep", sentPardini},
+                    {":ld", labDb},
+                    {":ed", sentDb}});
+    }
+
+    void line(const char *code, const char *exam, const char *description, const char *pardini)
+    {
+        data::exec(t.db(),
+                   QStringLiteral("insert into resultdia (codigo_int, c_exame, descricao, pardini) values (:c, :e, :d, :p)"),
+                   {{":c", code}, {":e", exam}, {":d", description}, {":p", pardini}});
+    }
+
+    // "codigo_int=ENVPARDINI/ENVDB" for every requisition, in code order.
+    QStringList marks() const
+    {
+        QStringList out;
+        QSqlQuery q = data::exec(t.db(), QStringLiteral("select codigo_int, envpardini, envdb from paciente order by 1"));
+        while (q.next())
+            out << q.value(0).toString().right(3) + u'=' + q.value(1).toString() + u'/' + q.value(2).toString();
+        return out;
+    }
+
+    qvtest::TempDatabase t;
+    ui::AppContext context;
+};
+
+const QStringList kUnmarked = {"123=NAO/NAO", "124=SIM/", "125=NAO/NAO", "126=NAO/", "130=NAO/NAO", "131=/SIM"};
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class SupportBatchTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each batch takes its own pending requisitions in code order, writes
+    // the file named after the lot, and marks only its own flag; a second
+    // batch in the same second neither resends nor replaces the first file.
+    void batchesSelectWriteAndMark()
+    {
+        Lab lab;
+        QTemporaryDir dir;
+        const QString pardiniFolder = dir.filePath(QStringLiteral("pardini"));
+        const QString dbFolder = dir.filePath(QStringLiteral("db"));
+        QDir().mkpath(pardiniFolder);
+        QDir().mkpath(dbFolder);
+        const SupportBatchService batches(lab.context.session());
+
+        const data::exchange::SupportBatch p = batches.write(SupportLab::Pardini, pardiniFolder, kMoment);
+        QCOMPARE(p.path, QDir(pardiniFolder).filePath(QStringLiteral("VET105032024140709.xml")));
+        QCOMPARE(readFile(p.path), fixture("pardinibatch-lote.xml"));
+        QCOMPARE(core::exchange::toWindows1252(p.xml), fixture("pardinibatch-lote.xml"));
+        QCOMPARE(p.requisitions, QStringList({"01-0000000123", "01-0000000125", "01-0000000126"}));
+        QCOMPARE(lab.marks(), QStringList({"123=SIM/NAO", "124=SIM/", "125=SIM/NAO", "126=SIM/", "130=NAO/NAO", "131=/SIM"}));
+
+        const data::exchange::SupportBatch d = batches.write(SupportLab::Db, dbFolder, kMoment);
+        QCOMPARE(d.path, QDir(dbFolder).filePath(QStringLiteral("VET105032024140709.xml")));
+        QCOMPARE(readFile(d.path), fixture("dbbatch-lote.xml"));
+        QCOMPARE(lab.marks(), QStringList({"123=SIM/SIM", "124=SIM/", "125=SIM/NAO", "126=SIM/", "130=NAO/SIM", "131=/SIM"}));
+
+        const data::exchange::SupportBatch again = batches.write(SupportLab::Pardini, pardiniFolder, kMoment);
+        QCOMPARE(QFileInfo(again.path).fileName(), QStringLiteral("VET105032024140710.xml"));
+        QCOMPARE(readFile(p.path), fixture("pardinibatch-lote.xml"));
+        QCOMPARE(readFile(again.path),
+                 QByteArray("<Registro><ID>2024</ID><Protocolo>42</Protocolo><Lote><CodLab>PAR123</CodLab>"
+                            "<CodLoteLab>VET105032024140710</CodLoteLab><DataLote>2024-03-05</DataLote>"
+                            "<HoraLote>14:07:10</HoraLote></Lote></Registro>"));
+        QVERIFY(again.requisitions.isEmpty());
+        QCOMPARE(entries(pardiniFolder).size(), 2); // no temporary file left behind
+        QCOMPARE(data::scalar(lab.t.db(), QStringLiteral("select lote from lotes")).toInt(), 41);
+    }
+
+    // Another workstation is sending 123 while this batch is made: this one
+    // waits for it, and sends 123 only when that batch was undone.
+    void twoWorkstationsAtOnce_data()
+    {
+        QTest::addColumn<bool>("otherKeepsIt");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("the other batch keeps its marks")
+            << true << QStringList{"01-0000000125", "01-0000000126"};
+        QTest::newRow("the other batch is undone")
+            << false << QStringList{"01-0000000123", "01-0000000125", "01-0000000126"};
+    }
+    void twoWorkstationsAtOnce()
+    {
+        QFETCH(bool, otherKeepsIt);
+        QFETCH(QStringList, sent);
+        Lab lab;
+        QTemporaryDir dir;
+        std::atomic<bool> holding{false};
+        QString failure;
+        std::thread other([&] {
+            try {
+                data::Database second(QStringLiteral("qv-second-workstation"));
+                second.open(lab.t.settings());
+                const QSqlDatabase db = second.handle();
+                data::Transaction tx(db);
+                data::exec(db, QStringLiteral("update paciente set envpardini = 'SIM' where codigo_int = '01-0000000123'"));
+                holding = true;
+                QThread::msleep(300);
+                if (otherKeepsIt)
+                    tx.commit();
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+                holding = true;
+            }
+        });
+        while (!holding)
+            QThread::msleep(5);
+        data::exchange::SupportBatch batch;
+        try {
+            batch = SupportBatchService(lab.context.session()).write(SupportLab::Pardini, dir.path(), kMoment);
+        } catch (const data::DbError &e) {
+            failure = e.text();
+        }
+        other.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(batch.requisitions, sent);
+        QCOMPARE(readFile(batch.path).count("<Pedido>"), sent.size());
+        QCOMPARE(lab.marks().mid(0, 4), QStringList({"123=SIM/NAO", "124=SIM/", "125=SIM/NAO", "126=SIM/"}));
+    }
+
+    // A batch that cannot be made leaves every requisition pending and no
+    // file behind.
+    void refusedOrFailedBatchMarksNothing_data()
+    {
+        QTest::addColumn<QString>("case_");
+        QTest::newRow("folder is a file") << "file";
+        QTest::newRow("folder does not exist") << "missing";
+        QTest::newRow("network code with a slash") << "codnet";
+        QTest::newRow("user without the right") << "user";
+    }
+    void refusedOrFailedBatchMarksNothing()
+    {
+        QFETCH(QString, case_);
+        Lab lab;
+        QTemporaryDir dir;
+        QString folder = dir.path();
+        if (case_ == QLatin1String("file")) {
+            folder = dir.filePath(QStringLiteral("arquivo"));
+            QFile(folder).open(QIODevice::WriteOnly);
+        } else if (case_ == QLatin1String("missing")) {
+            folder = dir.filePath(QStringLiteral("sem/pasta"));
+        } else if (case_ == QLatin1String("codnet")) {
+            data::exec(lab.t.db(), QStringLiteral("update laborato set codnet = '../VET1'"));
+        }
+        data::Session other(lab.t.db(), QStringLiteral("CAIXA"));
+        other.refreshRights();
+        const data::Session &session = case_ == QLatin1String("user") ? other : lab.context.session();
+        for (const SupportLab which : {SupportLab::Pardini, SupportLab::Db}) {
+            QString message;
+            try {
+                SupportBatchService(session).write(which, folder, kMoment);
+            } catch (const data::DbError &e) {
+                message = e.text();
+            } catch (const data::Refusal &e) {
+                message = e.text();
+            }
+            QVERIFY2(!message.isEmpty(), qPrintable(case_));
+            if (case_ == QLatin1String("file") || case_ == QLatin1String("missing"))
+                QVERIFY2(message.contains(QStringLiteral("VET105032024140709.xml")), qPrintable(message));
+            if (case_ == QLatin1String("user"))
+                QCOMPARE(message, QStringLiteral("Usuário sem acesso a esta função!"));
+        }
+        QCOMPARE(lab.marks(), kUnmarked);
+        QCOMPARE(entries(dir.path()).size(), case_ == QLatin1String("file") ? 1 : 0);
+    }
+
+    // The screen writes into the data folder's sub-folder, shows the text
+    // and the file; a folder that cannot be made is shown and marks nothing.
+    void screen()
+    {
+        Lab lab;
+        QTemporaryDir home;
+        const data::ConfigFile config(home.filePath(QStringLiteral("quorvane.ini")));
+        data::setDataFolder(config, home.filePath(QStringLiteral("dados")));
+        qvtest::RecordingSink sink;
+        ui::TFrmApoioLab screen(lab.context, config);
+        QCOMPARE(screen.windowTitle(), QStringLiteral("LABORATÓRIOS DE APOIO"));
+        QTest::mouseClick(screen.pardiniButton(), Qt::LeftButton);
+        QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.messages.join(u'\n')));
+        const QStringList written = entries(home.filePath(QStringLiteral("dados/pardini")));
+        QCOMPARE(written.size(), 1);
+        const QString path = home.filePath(QStringLiteral("dados/pardini/")) + written.first();
+        QCOMPARE(readFile(path), core::exchange::toWindows1252(screen.text()->toPlainText()));
+        QVERIFY(screen.text()->toPlainText().contains(QStringLiteral("<Nome>JOAO CONCEICAO</Nome>")));
+        QVERIFY(screen.fileLabel()->text().contains(path));
+        QCOMPARE(lab.marks().first(), QStringLiteral("123=SIM/NAO"));
+
+        QFile(home.filePath(QStringLiteral("bloqueio"))).open(QIODevice::WriteOnly);
+        data::setDataFolder(config, home.filePath(QStringLiteral("bloqueio")));
+        const QString shown = screen.text()->toPlainText();
+        QTest::mouseClick(screen.dbButton(), Qt::LeftButton);
+        QCOMPARE(sink.messages.size(), 1);
+        QVERIFY(sink.messages.first().contains(QStringLiteral("bloqueio")));
+        QCOMPARE(screen.text()->toPlainText(), shown);
+        QCOMPARE(lab.marks().first(), QStringLiteral("123=SIM/NAO"));
+    }
+
+    // quorvane-admin apoio: the path on success, 1 with the message, 64 for
+    // bad arguments.
+    void adminCommand()
+    {
+        Lab lab;
+        QTemporaryDir dir;
+        const QString db = lab.t.settings().path;
+        lab.t.database().close(); // the embedded engine gives the file to one process at a time
+        auto tool = [&](const QStringList &args, QString *out = nullptr, QString *err = nullptr) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QUORVANE_CONFIG"), dir.filePath(QStringLiteral("quorvane.ini")));
+            env.insert(QStringLiteral("HOME"), dir.path()); // the default data folder is ~/quorvane
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(QV_ADMIN_EXE), QStringList{QStringLiteral("apoio")} + args);
+            p.waitForFinished(120000);
+            if (out)
+                *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+            if (err)
+                *err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+            return p.exitCode();
+        };
+        const QStringList bad[] = {{}, {"alvaro", db}, {"pardini"}, {"pardini", db, "--pasta"}, {"db", db, "--lote"},
+                                   {"pardini", db, "extra"}};
+        for (const QStringList &args : bad)
+            QVERIFY2(tool(args) == 64, qPrintable(args.join(u' ')));
+
+        QString out, err;
+        QFile(dir.filePath(QStringLiteral("arquivo"))).open(QIODevice::WriteOnly);
+        QCOMPARE(tool({"db", db, "--pasta", dir.filePath(QStringLiteral("arquivo/db"))}, &out, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("arquivo/db")), qPrintable(err));
+        QCOMPARE(tool({"db", db, "--pasta", dir.path(), "--usuario", "CAIXA"}, &out, &err), 1);
+        QCOMPARE(err, QStringLiteral("Usuário sem acesso a esta função!"));
+
+        const QString folder = dir.filePath(QStringLiteral("lotes"));
+        QCOMPARE(tool({"pardini", db, "--pasta", folder}, &out, &err), 0);
+        QCOMPARE(QFileInfo(out).absolutePath(), folder);
+        QVERIFY(readFile(out).startsWith("<Registro><ID>"));
+        QVERIFY(readFile(out).contains("<CodPedLab>01-0000000126</CodPedLab>"));
+        // without --pasta: the data folder's sub-folder
+        QCOMPARE(tool({"db", db}, &out, &err), 0);
+        QCOMPARE(QFileInfo(out).absolutePath(), dir.filePath(QStringLiteral("quorvane/db")));
+
+        lab.t.database().open(lab.t.settings());
+        QCOMPARE(lab.marks(), QStringList({"123=SIM/SIM", "124=SIM/", "125=SIM/NAO", "126=SIM/", "130=NAO/SIM", "131=/SIM"}));
+    }
+};
+
+QV_TEST(SupportBatchTest)
+#include "tst_supportbatch.moc"
