@@ -1,9 +1,11 @@
 // Billing and statistics on a laboratory's ten years, measured in the same
 // run against plain aggregate queries of the same rows:
 //   1. the last whole month billed for every plan ("Faturamento por
-//      Convênio", one plan after the other: rows, totals in cents and the
-//      figure table), against one aggregate query per plan over the same
-//      requisitions (count, exams, units, SINAL);
+//      Convênio", one plan after the other: the totals in cents its summary
+//      prints), against one aggregate query per plan over the same
+//      requisitions (count, exams, units, SINAL); and the figure table of
+//      each plan (a line per requisition, for the chart and the
+//      spreadsheet) against a plain read of the same requisitions;
 //   2. the last whole year's statistics per exam ("ESTATÍSTICA POR
 //      EXAMES"), against a plain count per exam of the same exam lines.
 // Goal: at most 2 x the plain query and 1 s each.
@@ -96,9 +98,9 @@ void measure(QTextStream &out, const QSqlDatabase &db, const data::figures::Bill
                 for (const data::figures::Choice &plan : plans) {
                     data::figures::Filter f;
                     f.plan = plan;
-                    const data::figures::Figures figures = service.figures(Figure::PerPlan, month, f);
-                    requisitions += figures.totals->requisitions;
-                    cents += figures.totals->sinal;
+                    const data::figures::BillingTotals t = service.totals(Figure::PerPlan, month, f);
+                    requisitions += t.requisitions;
+                    cents += t.sinal;
                 }
             },
             [&] {
@@ -130,12 +132,22 @@ void measure(QTextStream &out, const QSqlDatabase &db, const data::figures::Bill
                         ++readRows;
                     }
                 }
+            },
+            [&] {
+                // the figure table of each plan, one line per requisition,
+                // as the chart and the spreadsheet take it
+                for (const data::figures::Choice &plan : plans) {
+                    data::figures::Filter f;
+                    f.plan = plan;
+                    service.figures(Figure::PerPlan, month, f);
+                }
             }});
     out << "mês " << month.from.toString(QStringLiteral("MM/yyyy")) << ", " << plans.size()
         << " convênios: faturamento em " << ms(billing.medians[0]) << " ms (meta <= 1000 ms); agregação simples "
         << ms(billing.medians[1]) << " ms; razão " << ratio(billing.ratios[0]) << " (meta <= 2)\n";
-    out << "  leitura simples das mesmas " << readRows << " requisições " << ms(billing.medians[2])
-        << " ms; razão contra ela " << ratio(billing.ratios[1]) << '\n';
+    out << "  tabela de figuras (gráfico e planilha, uma linha por requisição) em " << ms(billing.medians[3])
+        << " ms; leitura simples das mesmas " << readRows << " requisições " << ms(billing.medians[2])
+        << " ms; razão " << ratio(billing.medians[3] / billing.medians[2]) << " (meta <= 2)\n";
     out << "  requisições " << requisitions << " (agregação: " << plainCount << "); sinal R$ "
         << QString::number(cents / 100.0, 'f', 2) << " (agregação em ponto flutuante: " << QString::number(plainSum, 'f', 2)
         << ")\n";

@@ -158,6 +158,12 @@ private Q_SLOTS:
         // the chart and the print's totals come from the same rows
         if (f.totals) {
             QCOMPARE(QVariant(f.totals->sinal), totals[8]);
+            // the print's summary, counted by the database, agrees to the cent
+            const data::figures::BillingTotals counted = BillingService(lab.session()).totals(figure, period, filter);
+            QCOMPARE(counted.requisitions, f.totals->requisitions);
+            QCOMPARE(counted.exams, f.totals->exams);
+            QCOMPARE(counted.units, f.totals->units);
+            QCOMPARE(counted.sinal, f.totals->sinal);
             qint64 charted = 0;
             for (const auto &day : f.chart.rows)
                 charted += day[1].toLongLong();

@@ -231,10 +231,9 @@ std::vector<Choice> BillingService::posts() const
     return choices(m_session.db(), QStringLiteral("select co_posto, no_posto from posto order by co_posto"));
 }
 
-Billing BillingService::billing(Figure figure, const Period &period, const Filter &filter) const
+// The filter of a billing figure on paciente, with its binds.
+static std::pair<QString, Binds> billingFilter(Figure figure, const Period &period, const Filter &filter)
 {
-    m_session.require(right::Faturamento);
-    checkFilter(figure, filter);
     QString where;
     Binds binds = stampBinds(period);
     switch (figure) {
@@ -253,6 +252,14 @@ Billing BillingService::billing(Figure figure, const Period &period, const Filte
     default:
         throw std::invalid_argument("not a billing figure");
     }
+    return {where, binds};
+}
+
+Billing BillingService::billing(Figure figure, const Period &period, const Filter &filter) const
+{
+    m_session.require(right::Faturamento);
+    checkFilter(figure, filter);
+    const auto [where, binds] = billingFilter(figure, period, filter);
     QSqlQuery q = exec(m_session.db(), kRequisitions.arg(where), binds);
     Billing b;
     while (q.next()) {
@@ -275,6 +282,28 @@ Billing BillingService::billing(Figure figure, const Period &period, const Filte
         b.requisitions.push_back(std::move(r));
     }
     return b;
+}
+
+BillingTotals BillingService::totals(Figure figure, const Period &period, const Filter &filter) const
+{
+    m_session.require(right::Faturamento);
+    checkFilter(figure, filter);
+    const auto [where, binds] = billingFilter(figure, period, filter);
+    // a double cast to bigint is rounded to the nearest, halves away from
+    // zero, as core::toCents rounds
+    QSqlQuery q = exec(m_session.db(),
+                       QStringLiteral("select count(*), sum(t_exame), sum(us), sum(cast(sinal * 100 as bigint)) "
+                                      "from paciente where %1 and d_cadastro >= :idata and d_cadastro <= :fdata")
+                           .arg(where),
+                       binds);
+    BillingTotals t;
+    if (q.next()) {
+        t.requisitions = q.value(0).toLongLong();
+        t.exams = whole(q.value(1));
+        t.units = q.value(2).toDouble();
+        t.sinal = q.value(3).toLongLong();
+    }
+    return t;
 }
 
 std::vector<PlanCount> BillingService::planCounts(const Period &period, const QString &billed) const

@@ -145,6 +145,10 @@ public:
 
     // The typed rows (the filter checked first, see checkFilter).
     Billing billing(Figure figure, const Period &period, const Filter &filter) const;
+    // The same totals as billing() gives, counted by the database in one
+    // aggregate (SINAL rounded to the cent row by row, then summed as whole
+    // cents): what the print's summary shows.
+    BillingTotals totals(Figure figure, const Period &period, const Filter &filter) const;
     std::vector<PlanCount> planCounts(const Period &period, const QString &billed) const;
     std::vector<ExamCount> examCounts(Figure figure, const Period &period, const Filter &filter) const;
     std::vector<DayRequisition> requisitionsPerDay(const Period &period) const;

@@ -211,7 +211,7 @@ bool BillingForm::print()
                 sets.emplace_back(q.dataSet, documents::queryDataSet(m_context.db(), q.sql, q.binds));
             const QString totals = totalsDataSet(m_figure);
             if (!totals.isEmpty()) {
-                const data::figures::BillingTotals t = m_service.billing(m_figure, period, filter).totals;
+                const data::figures::BillingTotals t = m_service.totals(m_figure, period, filter);
                 auto set = std::make_shared<report::MemoryDataSet>(
                     QStringList{QStringLiteral("CONV"), QStringLiteral("EXAME"), QStringLiteral("VUS"),
                                 QStringLiteral("VPRECO")});
