@@ -32,13 +32,12 @@ data::ServerAccount account(const data::ConfigFile &config, const data::SecretBo
 {
     const data::ServerAccount a = data::serverAccount(config, secrets, data::ExchangeServer::CollectionPost);
     if (upload && (a.host.isEmpty() || a.user.isEmpty()))
-        throw data::Refusal(QStringLiteral("O servidor dos postos de coleta não está configurado: preencha host, "
-                                           "usuario e senha na seção [postos] de %1.")
-                                .arg(config.path()));
+        throw data::Refusal(QStringLiteral("O servidor dos postos de coleta não está configurado. Informe servidor, "
+                                           "usuário, senha e endereço web em \"Configurar servidor\" na tela "
+                                           "Postos de coleta."));
     if (!upload && a.web.trimmed().isEmpty())
-        throw data::Refusal(QStringLiteral("O endereço web do servidor dos postos de coleta não está configurado: "
-                                           "preencha web na seção [postos] de %1.")
-                                .arg(config.path()));
+        throw data::Refusal(QStringLiteral("O endereço web do servidor dos postos de coleta não está configurado. "
+                                           "Informe-o em \"Configurar servidor\" na tela Postos de coleta."));
     return a;
 }
 

@@ -11,12 +11,14 @@
 #include "data/exchangesettings.h"
 #include "documents/posttransfer.h"
 #include "ui/common/appcontext.h"
+#include "ui/exchange/serveraccountdialog.h"
 #include "ui/exchange/tfrmtrabposto.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -220,6 +222,25 @@ private Q_SLOTS:
         QVERIFY(form.textArea()->toPlainText().contains(QStringLiteral("[Dados do pacientes]")));
         QVERIFY(form.progressBar()->isHidden());
         QCOMPARE(m_central->lab.value("select count(*) from paciente where lab = '02'").toInt(), 2);
+
+        // the server's account is set up from the screen by whoever may
+        // change the settings, the password sealed
+        QVERIFY(!form.serverButton()->isEnabled());
+        m_central->lab.run("update senhas set configuracao = 'S' where usuario = 'ADMIN'");
+        const data::Session manager = m_central->lab.session();
+        const data::ServerAccount before =
+            data::serverAccount(m_central->config, m_central->secrets, data::ExchangeServer::CollectionPost);
+        ui::ServerAccountDialog account(manager, data::ExchangeServer::CollectionPost, &form, m_central->config,
+                                        m_central->secrets);
+        QCOMPARE(account.windowTitle(), QStringLiteral("SERVIDOR DOS POSTOS DE COLETA"));
+        QCOMPARE(account.hostBox()->text(), before.host);
+        account.passwordBox()->setText(QStringLiteral("outra-senha"));
+        account.save();
+        QCOMPARE(account.result(), int(QDialog::Accepted));
+        QCOMPARE(data::serverAccount(m_central->config, m_central->secrets, data::ExchangeServer::CollectionPost).password,
+                 QStringLiteral("outra-senha"));
+        data::saveServerAccount(m_central->config, m_central->secrets, data::ExchangeServer::CollectionPost, before);
+        m_central->lab.run("update senhas set configuracao = null where usuario = 'ADMIN'");
     }
 
     // quorvane-admin posto, with the installation's configuration file.

@@ -15,7 +15,7 @@
 #include "documents/webpublish.h"
 #include "ui/common/listscreen.h"
 #include "ui/exchange/tfrminternet.h"
-#include "ui/exchange/webserverdialog.h"
+#include "ui/exchange/serveraccountdialog.h"
 #include "ui/registries/companyforms.h"
 
 #include <QDesktopServices>
@@ -327,7 +327,7 @@ private Q_SLOTS:
             QCOMPARE(screen.list()->rowCount(), 2);
 
             QVERIFY(screen.serverButton()->isEnabled());
-            ui::WebServerDialog form(*session_, &screen, config(), secrets());
+            ui::ServerAccountDialog form(*session_, data::ExchangeServer::WebService, &screen, config(), secrets());
             QCOMPARE(form.passwordBox()->echoMode(), QLineEdit::Password);
             form.hostBox()->setText(QStringLiteral("127.0.0.1"));
             form.portBox()->setValue(server_.port());

@@ -4,7 +4,7 @@
 #include "ui/common/listscreen.h"
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
-#include "ui/exchange/webserverdialog.h"
+#include "ui/exchange/serveraccountdialog.h"
 #include "ui/intake/tfrmlistaclientes.h"
 #include "ui/registries/registrylist.h"
 
@@ -127,7 +127,7 @@ void TFrmInternet::sendOnly()
 void TFrmInternet::configureServer()
 {
     guarded(this, [&] {
-        WebServerDialog dialog(m_session, this);
+        ServerAccountDialog dialog(m_session, data::ExchangeServer::WebService, this);
         dialog.exec();
     });
 }

@@ -4,6 +4,7 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
+#include "ui/exchange/serveraccountdialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -52,6 +53,18 @@ TFrmTrabPosto::TFrmTrabPosto(AppContext &context, QWidget *parent, data::ConfigF
         buttons->addWidget(m_buttons[i]);
         connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { openPanel(PostDirection(i)); });
     }
+    // the server's account, for whoever may change the settings
+    m_serverButton = new QPushButton(QStringLiteral("Configurar servidor"), this);
+    m_serverButton->setEnabled(context.session().has(data::right::Configuracao));
+    buttons->addStretch();
+    buttons->addWidget(m_serverButton);
+    connect(m_serverButton, &QPushButton::clicked, this, [this] {
+        guarded(this, [&] {
+            ServerAccountDialog dialog(m_context.session(), data::ExchangeServer::CollectionPost, this, m_config,
+                                       m_secrets);
+            dialog.exec();
+        });
+    });
 
     m_panel = new QFrame(this);
     m_panel->setFrameShape(QFrame::StyledPanel);

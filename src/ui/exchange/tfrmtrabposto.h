@@ -34,6 +34,8 @@ public:
     QLabel *panelCaption() const { return m_caption; }
     QComboBox *postBox() const { return m_posts; }
     QPushButton *actionButton() const { return m_action; }
+    // "Configurar servidor": the collection-post server's account.
+    QPushButton *serverButton() const { return m_serverButton; }
     QProgressBar *progressBar() const { return m_progress; }
     QPlainTextEdit *textArea() const { return m_text; }
 
@@ -48,6 +50,7 @@ private:
     data::SecretBox m_secrets;
     documents::PostDirection m_direction = documents::PostDirection::SendToCentral;
     QPushButton *m_buttons[4] = {};
+    QPushButton *m_serverButton = nullptr;
     QFrame *m_panel;
     QLabel *m_caption;
     QComboBox *m_posts;

@@ -1,8 +1,11 @@
 #pragma once
-// "SERVIDOR DOS LAUDOS NA INTERNET": the results web service's FTP server,
-// its account and the web address of its import pages, kept in this
-// workstation's configuration file with the password sealed. Needs the
-// right CONFIGURACAO.
+// The account of an exchange server, kept in this workstation's
+// configuration file with the password sealed; needs the right
+// CONFIGURACAO:
+//  - "SERVIDOR DOS LAUDOS NA INTERNET": the results web service's FTP
+//    server and the web address of its import pages;
+//  - "SERVIDOR DOS POSTOS DE COLETA": the collection-post server, where the
+//    files are uploaded by FTP and fetched over HTTP from the web address.
 #include "data/configfile.h"
 #include "data/exchangesettings.h"
 #include "data/secrets.h"
@@ -15,13 +18,13 @@ class QSpinBox;
 
 namespace qv::ui {
 
-class WebServerDialog : public QDialog {
+class ServerAccountDialog : public QDialog {
     Q_OBJECT
 public:
     // Throws AccessDenied without the right, DbError when the stored
     // password cannot be opened.
-    WebServerDialog(const data::Session &session, QWidget *parent = nullptr, data::ConfigFile config = data::ConfigFile(),
-                    data::SecretBox secrets = data::SecretBox());
+    ServerAccountDialog(const data::Session &session, data::ExchangeServer server, QWidget *parent = nullptr,
+                        data::ConfigFile config = data::ConfigFile(), data::SecretBox secrets = data::SecretBox());
 
     QLineEdit *hostBox() const { return m_host; }
     QSpinBox *portBox() const { return m_port; }
@@ -34,6 +37,7 @@ public:
     void save();
 
 private:
+    data::ExchangeServer m_server;
     data::ConfigFile m_config;
     data::SecretBox m_secrets;
     QLineEdit *m_host;

@@ -1,4 +1,4 @@
-#include "ui/exchange/webserverdialog.h"
+#include "ui/exchange/serveraccountdialog.h"
 
 #include "data/exchange/webpublish.h"
 #include "ui/common/messages.h"
@@ -11,14 +11,14 @@
 
 namespace qv::ui {
 
-WebServerDialog::WebServerDialog(const data::Session &session, QWidget *parent, data::ConfigFile config,
-                                 data::SecretBox secrets)
-    : QDialog(parent), m_config(std::move(config)), m_secrets(std::move(secrets))
+ServerAccountDialog::ServerAccountDialog(const data::Session &session, data::ExchangeServer server, QWidget *parent,
+                                         data::ConfigFile config, data::SecretBox secrets)
+    : QDialog(parent), m_server(server), m_config(std::move(config)), m_secrets(std::move(secrets))
 {
     session.require(data::right::Configuracao);
-    setWindowTitle(QStringLiteral("SERVIDOR DOS LAUDOS NA INTERNET"));
-    const data::ServerAccount account =
-        data::serverAccount(m_config, m_secrets, data::ExchangeServer::WebService);
+    setWindowTitle(server == data::ExchangeServer::WebService ? QStringLiteral("SERVIDOR DOS LAUDOS NA INTERNET")
+                                                              : QStringLiteral("SERVIDOR DOS POSTOS DE COLETA"));
+    const data::ServerAccount account = data::serverAccount(m_config, m_secrets, server);
 
     m_host = new QLineEdit(account.host, this);
     m_port = new QSpinBox(this);
@@ -42,12 +42,12 @@ WebServerDialog::WebServerDialog(const data::Session &session, QWidget *parent, 
     form->addRow(buttons);
     resize(520, sizeHint().height());
 
-    connect(save, &QPushButton::clicked, this, &WebServerDialog::save);
+    connect(save, &QPushButton::clicked, this, &ServerAccountDialog::save);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_host->setFocus();
 }
 
-void WebServerDialog::save()
+void ServerAccountDialog::save()
 {
     data::ServerAccount account;
     account.host = m_host->text().trimmed();
@@ -63,7 +63,7 @@ void WebServerDialog::save()
         warn(this, QStringLiteral("O endereço web deve começar com http:// ou https://."));
         return;
     }
-    if (guarded(this, [&] { data::saveServerAccount(m_config, m_secrets, data::ExchangeServer::WebService, account); }))
+    if (guarded(this, [&] { data::saveServerAccount(m_config, m_secrets, m_server, account); }))
         accept();
 }
 
