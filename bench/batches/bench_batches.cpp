@@ -16,6 +16,7 @@
 // from everything pending there and once more with nothing left pending
 // (the cost of finding the pending requisitions among all of them); the
 // marks are then put back, so the copy can be used again.
+#include "benchdatabase.h"
 #include "median.h"
 
 #include "core/exchange/batchtext.h"
@@ -149,15 +150,9 @@ void collectOldVersions(const QSqlDatabase &db)
 void onTenYearDatabase(const QString &file, const QString &folder)
 {
     QDir().mkpath(folder);
-    data::Database database(QStringLiteral("bench-batches-copy"));
-    database.open(data::ConnectionSettings::fromTarget(file));
-    const QSqlDatabase db = database.handle();
-    data::schema::prepareForUse(db, file);
-    data::exec(db, QStringLiteral("update or insert into senhas (usuario, senha, resultado) values ('BENCH', 'x', 'S') "
-                                  "matching (usuario)"));
-    data::Session session(db, QStringLiteral("BENCH"));
-    session.refreshRights();
-    const data::exchange::SupportBatchService batches(session);
+    qvbench::BenchDatabase bench(QStringLiteral("bench-batches-copy"), file, "RESULTADO");
+    const QSqlDatabase db = bench.db();
+    const data::exchange::SupportBatchService batches(bench.session());
     std::printf("\nten-year database %s: %lld requisitions\n", qPrintable(file),
                 data::scalar(db, QStringLiteral("select count(*) from paciente")).toLongLong());
     collectOldVersions(db);

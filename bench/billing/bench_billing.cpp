@@ -14,6 +14,7 @@
 // D_CADASTRO), made for the run and dropped after it. The benchmark adds a
 // user (and, with --indice, an index for a moment) to the database: run it
 // on a copy.
+#include "benchdatabase.h"
 #include "median.h"
 
 #include "data/connection.h"
@@ -182,29 +183,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QString file;
-    bool withIndex = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--database") && i + 1 < args.size())
-            file = args[++i];
-        else if (args[i] == QLatin1String("--indice"))
-            withIndex = true;
-    }
-    if (file.isEmpty() || !QFile::exists(file)) {
+    const QString file = qvbench::databaseArgument(app.arguments());
+    const bool withIndex = app.arguments().contains(QStringLiteral("--indice"));
+    if (file.isEmpty()) {
         out << "bench_billing pulado: informe --database ARQUIVO (uma cópia do banco de dez anos) [--indice]\n";
         return 0;
     }
-
-    data::Database database(QStringLiteral("bench-billing"));
-    database.open(data::ConnectionSettings::fromTarget(file));
-    const QSqlDatabase db = database.handle();
-    data::schema::prepareForUse(db, file);
-    data::exec(db, QStringLiteral("update or insert into senhas (usuario, senha, faturamento) values ('BENCH', 'x', 'S') "
-                                  "matching (usuario)"));
-    data::Session session(db, QStringLiteral("BENCH"));
-    session.refreshRights();
-    const data::figures::BillingService service(session);
+    qvbench::BenchDatabase bench(QStringLiteral("bench-billing"), file, "FATURAMENTO");
+    const QSqlDatabase db = bench.db();
+    const data::figures::BillingService service(bench.session());
 
     const QDate last = data::scalar(db, QStringLiteral("select max(d_cadastro) from paciente")).toDateTime().date();
     const QDate monthStart = QDate(last.year(), last.month(), 1).addMonths(-1);
