@@ -255,8 +255,12 @@ void TFrmResultado::reactivate()
 
 void TFrmResultado::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+    // not again while doing it: a message it shows would bring it back
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !m_reactivating) {
+        m_reactivating = true;
         reactivate();
+        m_reactivating = false;
+    }
     QDialog::changeEvent(event);
 }
 

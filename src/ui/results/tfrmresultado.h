@@ -99,6 +99,7 @@ private:
     int m_previousIndex = 0;
     int m_currentLine = -1;
     bool m_obsChanged = false;
+    bool m_reactivating = false;
 
     QComboBox *m_chooser = nullptr;
     QLabel *m_description = nullptr;

@@ -186,10 +186,13 @@ void TFrmResultdia::changeEvent(QEvent *event)
 {
     // Back from a preview or another dialog: today's date, the panel closed
     // and the laboratory settings read again; the list stays as it is.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    // not again while doing it: a message it shows would bring it back
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_reactivating) {
+        m_reactivating = true;
         m_date->setDate(QDate::currentDate());
         m_panel->hide();
         guarded(this, [&] { m_context.rereadSettings(); });
+        m_reactivating = false;
     }
     QDialog::changeEvent(event);
 }

@@ -74,6 +74,7 @@ private:
     std::optional<QDate> m_listed; // the date the list shows
     int m_sortColumn = -1;
     bool m_descending = false;
+    bool m_reactivating = false;
 
     DateBox *m_date = nullptr;
     QToolButton *m_list = nullptr;
