@@ -1,5 +1,6 @@
 #include "data/results/resultentry.h"
 
+#include "core/formula/resultvalue.h"
 #include "core/results/referencecheck.h"
 #include "data/activitylog.h"
 #include "data/errors.h"
@@ -74,6 +75,32 @@ QString previousResultNote(const PreviousResult &previous)
 {
     return previous.resultado + QLatin1Char(' ') + previous.unidade + QStringLiteral(" - Exame realizado no dia: ")
         + previous.data.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString withPreviousResult(const QString &obs, const PreviousResult &previous)
+{
+    QString text = obs;
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    return text + QStringLiteral("Último Resultado:\n") + previousResultNote(previous);
+}
+
+LineTrend lineTrend(const core::ResultRow &row, const std::vector<PreviousResult> &previous,
+                    const std::vector<core::LayoutLine> &catalog, const QLocale &locale)
+{
+    LineTrend trend;
+    for (const PreviousResult &p : previous) {
+        if (p.controle != row.controle || p.texto != row.texto)
+            continue;
+        if (const auto v = core::readResultNumber(p.resultado, locale))
+            trend.points.emplace_back(p.data, double(*v));
+    }
+    const core::ReferenceLimits limits = core::catalogLimits(catalog, row.normal);
+    if (limits.lim != 0 || limits.lsm != 0) {
+        trend.lower = limits.lim;
+        trend.upper = limits.lsm;
+    }
+    return trend;
 }
 
 ResultEntryService::ResultEntryService(const Session &session, QLocale locale)

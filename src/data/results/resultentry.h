@@ -26,6 +26,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace qv::data::results {
@@ -65,6 +67,19 @@ struct ChosenExam {
 // "Último Resultado:" and the line the "C" button appends to the
 // observations: RESULTADO + " " + unidade + " - Exame realizado no dia: " + DATA.
 QString previousResultNote(const PreviousResult &previous);
+// The observations after "C": `obs`, a line break when it does not end in
+// one, "Último Resultado:" and previousResultNote().
+QString withPreviousResult(const QString &obs, const PreviousResult &previous);
+
+// What the trend of a result line draws: the numeric values of the same
+// line (CONTROLE and caption) among the earlier results, and the catalog
+// limits of its reference text when they are not both 0.
+struct LineTrend {
+    std::vector<std::pair<QDate, double>> points;
+    std::optional<double> lower, upper;
+};
+LineTrend lineTrend(const core::ResultRow &row, const std::vector<PreviousResult> &previous,
+                    const std::vector<core::LayoutLine> &catalog, const QLocale &locale);
 
 class ResultEntryService {
 public:

@@ -37,6 +37,19 @@ QLineEdit *textBox(QWidget *parent, const char *name, int maxLength)
 
 } // namespace
 
+QFormLayout *promissoryNoteForm(QWidget *number, QWidget *due, QWidget *value, QWidget *cpf, QWidget *city,
+                                QWidget *address)
+{
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Nota promossória nº"), number);
+    form->addRow(QStringLiteral("Vencimento"), due);
+    form->addRow(QStringLiteral("Valor R$"), value);
+    form->addRow(QStringLiteral("CPF/CNPJ"), cpf);
+    form->addRow(QStringLiteral("Cidade - UF"), city);
+    form->addRow(QStringLiteral("Endereço"), address);
+    return form;
+}
+
 void printProtocol(QWidget *parent, AppContext &context, const QString &codigoInt, ProtocolState &state)
 {
     documents::ProtocolPrint protocol;
@@ -82,13 +95,7 @@ PromissoryPanel::PromissoryPanel(AppContext &context, QWidget *parent) : QFrame(
     m_print = new QToolButton(this);
     m_print->setText(QStringLiteral("Imprimir"));
 
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Nota promossória nº"), m_number);
-    form->addRow(QStringLiteral("Vencimento"), m_due);
-    form->addRow(QStringLiteral("Valor R$"), m_value);
-    form->addRow(QStringLiteral("CPF/CNPJ"), m_cpf);
-    form->addRow(QStringLiteral("Cidade - UF"), m_city);
-    form->addRow(QStringLiteral("Endereço"), m_address);
+    QFormLayout *form = promissoryNoteForm(m_number, m_due, m_value, m_cpf, m_city, m_address);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_save);

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QFormLayout;
 class QLineEdit;
 class QToolButton;
 
@@ -26,6 +27,11 @@ struct ProtocolState {
 void printProtocol(QWidget *parent, AppContext &context, const QString &codigoInt, ProtocolState &state);
 // Previews the requisition's tube labels ("fretiquetas.fr3").
 void printLabels(QWidget *parent, AppContext &context, const QString &codigoInt);
+
+// The boxes of a promissory note under their captions, as the requisition
+// screen's panel and the list of notes show them.
+QFormLayout *promissoryNoteForm(QWidget *number, QWidget *due, QWidget *value, QWidget *cpf, QWidget *city,
+                                QWidget *address);
 
 // The panel "Nota Promissória" of the requisition screen: shown by start(),
 // hidden by its exit image.

@@ -8,6 +8,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/numbers.h"
 #include "ui/common/titlebar.h"
+#include "ui/intake/requisitionprints.h"
 #include "ui/report/reportpreview.h"
 
 #include <QFormLayout>
@@ -74,13 +75,7 @@ TFrmListaPromi::TFrmListaPromi(AppContext &context, QWidget *parent)
     m_address = shownBox(m_panel);
     m_print = new QToolButton(m_panel);
     m_print->setText(QStringLiteral("Imprimir"));
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Nota promossória nº"), m_number);
-    form->addRow(QStringLiteral("Vencimento"), m_due);
-    form->addRow(QStringLiteral("Valor R$"), m_value);
-    form->addRow(QStringLiteral("CPF/CNPJ"), m_cpf);
-    form->addRow(QStringLiteral("Cidade - UF"), m_city);
-    form->addRow(QStringLiteral("Endereço"), m_address);
+    QFormLayout *form = promissoryNoteForm(m_number, m_due, m_value, m_cpf, m_city, m_address);
     auto *panelBox = new QVBoxLayout(m_panel);
     panelBox->addLayout(panelBar.layout);
     panelBox->addLayout(form);

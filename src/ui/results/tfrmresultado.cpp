@@ -1,7 +1,5 @@
 #include "ui/results/tfrmresultado.h"
 
-#include "core/results/referencecheck.h"
-#include "core/formula/resultvalue.h"
 #include "data/errors.h"
 #include "documents/labreports.h"
 #include "documents/mailsettings.h"
@@ -486,31 +484,20 @@ void TFrmResultado::showTrend(int line)
         m_trend->setPoints({}, std::nullopt, std::nullopt);
         return;
     }
-    const core::ResultRow &row = m_rows[std::size_t(line)];
-    const QLocale locale;
+    const data::results::LineTrend trend =
+        data::results::lineTrend(m_rows[std::size_t(line)], m_previousRows, m_catalog, QLocale());
     std::vector<TrendPoint> points;
-    for (const auto &p : m_previousRows) {
-        if (p.controle != row.controle || p.texto != row.texto)
-            continue;
-        if (const auto v = core::readResultNumber(p.resultado, locale))
-            points.push_back({p.data, double(*v)});
-    }
-    const core::ReferenceLimits limits = core::catalogLimits(m_catalog, row.normal);
-    const bool hasBand = limits.lim != 0 || limits.lsm != 0;
-    m_trend->setPoints(std::move(points), hasBand ? std::optional<double>(limits.lim) : std::nullopt,
-                       hasBand ? std::optional<double>(limits.lsm) : std::nullopt);
+    for (const auto &[date, value] : trend.points)
+        points.push_back({date, value});
+    m_trend->setPoints(std::move(points), trend.lower, trend.upper);
 }
 
 void TFrmResultado::copyPrevious()
 {
     if (m_previousRows.empty() || m_chosen.isEmpty())
         return;
-    const auto &p = m_previousRows[std::size_t(m_previousIndex)];
-    QString obs = m_obs->toPlainText();
-    if (!obs.isEmpty() && !obs.endsWith(QLatin1Char('\n')))
-        obs += QLatin1Char('\n');
-    obs += QStringLiteral("Último Resultado:\n") + data::results::previousResultNote(p);
-    m_obs->setPlainText(obs);
+    m_obs->setPlainText(data::results::withPreviousResult(m_obs->toPlainText(),
+                                                          m_previousRows[std::size_t(m_previousIndex)]));
     m_obsChanged = true;
     keepObservation();
 }
