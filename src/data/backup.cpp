@@ -209,10 +209,14 @@ std::unique_ptr<ServiceJob> ServiceJob::backup(const ServiceLogin &login, const 
     } catch (const DbError &e) {
         if (embedded)
             ::umask(previous);
+        if (local)
+            QFile::remove(written);
         throw DbError(QString(e.text()).replace(written, backupFile));
     } catch (...) {
         if (embedded)
             ::umask(previous);
+        if (local)
+            QFile::remove(written);
         throw;
     }
     job->m_shownAs = {written, backupFile};

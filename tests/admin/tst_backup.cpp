@@ -105,8 +105,7 @@ void roundTrip(const TempDatabase &source, const data::ServiceLogin &login, cons
 
     // A restore never replaces a database.
     const qint64 size = QFileInfo(restored.path).size();
-    auto again = data::ServiceJob::restore(login, backupFile, restored.path);
-    QVERIFY_THROWS_EXCEPTION(data::DbError, again->wait());
+    QVERIFY_THROWS_EXCEPTION(data::DbError, data::ServiceJob::restore(login, backupFile, restored.path)->wait());
     if (restored.embedded())
         QCOMPARE(QFileInfo(restored.path).size(), size);
 }
@@ -298,8 +297,11 @@ private Q_SLOTS:
         QCOMPARE(data::scalar(victim.db(), QStringLiteral("select count(*) from laborato")).toInt(), 1);
 
         const QByteArray earlier = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-        auto failing = data::ServiceJob::backup(embedded(), dir.filePath(QStringLiteral("nao-existe.fdb")), file, true);
-        QVERIFY_THROWS_EXCEPTION(data::DbError, failing->wait());
+        // The engine may refuse the missing database when the job starts or
+        // while it runs: either way the earlier backup stays as it was.
+        QVERIFY_THROWS_EXCEPTION(
+            data::DbError,
+            data::ServiceJob::backup(embedded(), dir.filePath(QStringLiteral("nao-existe.fdb")), file, true)->wait());
         QFile kept(file);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), earlier);
