@@ -4,6 +4,7 @@
 // nothing written, the right "ORCAMENTO" and the print "frOrcam.fr3".
 #include "../report/fixture.h"
 #include "budgetfixture.h"
+#include "refusal.h"
 #include "testregistry.h"
 
 #include "data/connection.h"
@@ -34,16 +35,6 @@ core::Budget budgetOf200(BudgetLab &lab, const BudgetService &service)
     service.addExam(n, QStringLiteral("GLI"));
     service.addExam(n, QStringLiteral("HEM"));
     return service.addExam(n, QStringLiteral("URE"));
-}
-
-QString refusalOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const data::Refusal &e) {
-        return e.text();
-    }
-    return QString();
 }
 
 } // namespace
@@ -189,7 +180,7 @@ private Q_SLOTS:
         const int counter = lab.budgetCounter();
         const qint64 n = b.header.cPaciente;
 
-        const QString refused = refusalOf([&] {
+        const QString refused = qvtest::refusalOf([&] {
             if (action == "create")
                 service.create(argument, QStringLiteral("001"));
             else if (action == "create-noplan")
@@ -262,7 +253,7 @@ private Q_SLOTS:
                 "cabecalho = 'X'");
         const BudgetService service(lab.session());
         const core::Budget b = budgetOf200(lab, service);
-        QCOMPARE(refusalOf([&] { service.printSets(99); }), data::kNoBudgetToPrint);
+        QCOMPARE(qvtest::refusalOf([&] { service.printSets(99); }), data::kNoBudgetToPrint);
         service.calculate(b.header.cPaciente, QStringLiteral("10"), core::DiscountMode::Percent);
 
         const auto layOut = [&] {

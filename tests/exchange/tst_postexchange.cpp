@@ -2,6 +2,7 @@
 // a post sends, its import at the central, the results sent back and their
 // import at the post; repeated, foreign, damaged and half-written imports.
 #include "postfixture.h"
+#include "refusal.h"
 #include "testregistry.h"
 
 #include "core/exchange/postrequisitions.h"
@@ -35,16 +36,6 @@ PostImportSummary importResults(qvtest::PostLab &lab, const QString &post, QByte
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     return PostExchange(s).importResults(post, buffer);
-}
-
-QString refusal(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const data::Refusal &e) {
-        return e.text();
-    }
-    return QString();
 }
 
 } // namespace
@@ -211,7 +202,7 @@ private Q_SLOTS:
         if (message.isEmpty()) {
             QVERIFY_THROWS_EXCEPTION(data::DbError, importRequisitions(*m_central, post, bytes));
         } else {
-            const QString got = refusal([&] { importRequisitions(*m_central, post, bytes); });
+            const QString got = qvtest::refusalOf([&] { importRequisitions(*m_central, post, bytes); });
             QVERIFY2(got.contains(message), qPrintable(got));
         }
         QCOMPARE(m_central->dump(), before);
@@ -227,11 +218,11 @@ private Q_SLOTS:
 
         QByteArray other = results;
         other.replace("<codigoint>02-0000000001</codigoint>", "<codigoint>03-0000000001</codigoint>");
-        QVERIFY(refusal([&] { importResults(*m_post, "02", other); }).contains(QStringLiteral("não é do posto 02")));
+        QVERIFY(qvtest::refusalOf([&] { importResults(*m_post, "02", other); }).contains(QStringLiteral("não é do posto 02")));
         QByteArray animal = results;
         animal.replace("<paciente>QV000001</paciente>", "<paciente>ZZ000001</paciente>");
-        QVERIFY(refusal([&] { importResults(*m_post, "02", animal); }).contains(QStringLiteral("animal")));
-        QVERIFY(refusal([&] { importResults(*m_post, "02", results.left(results.size() / 2)); })
+        QVERIFY(qvtest::refusalOf([&] { importResults(*m_post, "02", animal); }).contains(QStringLiteral("animal")));
+        QVERIFY(qvtest::refusalOf([&] { importResults(*m_post, "02", results.left(results.size() / 2)); })
                     .contains(QStringLiteral("incompleto")));
         QCOMPARE(m_post->dump(), before);
 
@@ -244,12 +235,12 @@ private Q_SLOTS:
 
     void rightsAndSettings()
     {
-        QCOMPARE(refusal([&] { importRequisitions(*m_central, "02", requisitionBytes(), "RECEPCAO"); }),
+        QCOMPARE(qvtest::refusalOf([&] { importRequisitions(*m_central, "02", requisitionBytes(), "RECEPCAO"); }),
                  QStringLiteral("Usuário sem acesso a esta função!"));
-        QVERIFY(refusal([&] { importRequisitions(*m_central, "09", requisitionBytes()); })
+        QVERIFY(qvtest::refusalOf([&] { importRequisitions(*m_central, "09", requisitionBytes()); })
                     .contains(QStringLiteral("não cadastrado")));
         m_central->run("update laborato set codnet = null");
-        QVERIFY(refusal([&] { importRequisitions(*m_central, "02", requisitionBytes()); })
+        QVERIFY(qvtest::refusalOf([&] { importRequisitions(*m_central, "02", requisitionBytes()); })
                     .contains(QStringLiteral("Código Net")));
     }
 };

@@ -6,6 +6,7 @@
 #include "../net/loopbackserver.h"
 #include "postfixture.h"
 #include "recordingsink.h"
+#include "refusal.h"
 #include "testregistry.h"
 
 #include "data/exchangesettings.h"
@@ -84,16 +85,6 @@ class PostTransferTest : public QObject {
     QString onServer(const QString &name) const
     {
         return m_server.filePath(QStringLiteral("public_html/webservice/postos/QV/") + name);
-    }
-
-    static QString refusal(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const data::Refusal &e) {
-            return e.text();
-        }
-        return QString();
     }
 
 private Q_SLOTS:
@@ -176,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(cut.open(QIODevice::WriteOnly));
         cut.write(whole.left(whole.size() - 30));
         cut.close();
-        QVERIFY(refusal([&] { m_central->run(PostDirection::ReceiveAtCentral); }).contains(QStringLiteral("incompleto")));
+        QVERIFY(qvtest::refusalOf([&] { m_central->run(PostDirection::ReceiveAtCentral); }).contains(QStringLiteral("incompleto")));
 
         // servers down
         const quint16 nowhere = unusedPort();
@@ -190,8 +181,8 @@ private Q_SLOTS:
 
         // not set up
         data::saveServerAccount(m_central->config, m_central->secrets, data::ExchangeServer::CollectionPost, {});
-        QVERIFY(refusal([&] { m_central->run(PostDirection::SendToPost); }).contains(QStringLiteral("não está configurado")));
-        QVERIFY(refusal([&] { m_central->run(PostDirection::ReceiveAtCentral); })
+        QVERIFY(qvtest::refusalOf([&] { m_central->run(PostDirection::SendToPost); }).contains(QStringLiteral("não está configurado")));
+        QVERIFY(qvtest::refusalOf([&] { m_central->run(PostDirection::ReceiveAtCentral); })
                     .contains(QStringLiteral("não está configurado")));
         QCOMPARE(m_central->lab.dump(), before);
     }

@@ -1,6 +1,7 @@
 // The day list's service: the requisitions of a day and their order, the
 // release right, the exam marks of the selection panel, the checks and log
 // row of "Imprimir" and the printed marks of the whole-day print.
+#include "refusal.h"
 #include "testregistry.h"
 #include "worklistfixture.h"
 
@@ -22,16 +23,6 @@ class WorklistServiceTest : public QObject {
         data::Session s(m_lab->db(), QString::fromLatin1(user));
         s.refreshRights();
         return s;
-    }
-
-    static QString refusal(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const data::Refusal &e) {
-            return e.text();
-        }
-        return QString();
     }
 
 private Q_SLOTS:
@@ -61,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(byLib.front().pago, QStringLiteral("SIM"));
         QCOMPARE(byLib.front().lancado, QStringLiteral("X"));
         QCOMPARE(byLib.front().dCadastro, m_lab->day);
-        QVERIFY(!refusal([&] { w.day(m_lab->day, QStringLiteral("NOME; delete from paciente")); }).isEmpty());
+        QVERIFY(!qvtest::refusalOf([&] { w.day(m_lab->day, QStringLiteral("NOME; delete from paciente")); }).isEmpty());
         QVERIFY(w.day(m_lab->day.addDays(1)).empty());
 
         const data::Session reception = session("RECEPCAO");
@@ -72,9 +63,9 @@ private Q_SLOTS:
     void releaseAndBlock()
     {
         const data::Session technician = session("TECNICO");
-        QCOMPARE(refusal([&] { WorklistService(technician).setReleased(m_lab->blocked, true); }),
+        QCOMPARE(qvtest::refusalOf([&] { WorklistService(technician).setReleased(m_lab->blocked, true); }),
                  data::results::kNotAllowedToRelease);
-        QCOMPARE(refusal([&] { WorklistService(technician).setReleased(m_lab->ready, false); }),
+        QCOMPARE(qvtest::refusalOf([&] { WorklistService(technician).setReleased(m_lab->ready, false); }),
                  data::results::kNotAllowedToRelease);
         QCOMPARE(m_lab->of("liberado", m_lab->blocked), QStringLiteral("N"));
         QCOMPARE(m_lab->of("liberado", m_lab->ready), QStringLiteral("S"));
@@ -146,7 +137,7 @@ private Q_SLOTS:
                    {{":l", liberado}, {":p", pago}, {":v", code}});
         const data::Session admin = session("ADMIN");
         data::results::PrintableRequisition r;
-        QCOMPARE(refusal([&] { r = WorklistService(admin).startPrint(code); }), message);
+        QCOMPARE(qvtest::refusalOf([&] { r = WorklistService(admin).startPrint(code); }), message);
         QCOMPARE(m_lab->printedLogRows(code), message.isEmpty() ? 1 : 0);
         QCOMPARE(m_lab->of("impresso", code), QString());
         if (message.isEmpty()) {
