@@ -1,16 +1,9 @@
 #include "core/budget.h"
 
+#include "core/money.h"
 #include "core/requisitionrules.h"
 
-
 namespace qv::core {
-
-namespace {
-
-constexpr qint64 kWholePercent = 100 * 100; // 100 % in hundredths
-
-
-} // namespace
 
 NewBudget newBudget(qint64 number, const QString &nome, const QString &conv, const QDateTime &now,
                     const QString &user)
@@ -73,9 +66,7 @@ DiscountOutcome calculateDiscount(qint64 total, const QString &typed, DiscountMo
             out.problem = kDiscountAboveTotal;
             return out;
         }
-        // total × percentage ÷ 100, the percentage in hundredths; half a
-        // cent rounds up (every factor is positive here)
-        discount = (total * n.value + kWholePercent / 2) / kWholePercent;
+        discount = percentOf(total, n.value);
     }
     if (discount > total) {
         out.problem = kDiscountAboveTotal;

@@ -42,4 +42,11 @@ TypedHundredths parseHundredths(const QString &text)
     return {TypedHundredths::Number, value};
 }
 
+qint64 percentOf(qint64 amount, qint64 percentHundredths)
+{
+    const qint64 product = amount * percentHundredths;
+    const qint64 half = kWholePercent / 2;
+    return product >= 0 ? (product + half) / kWholePercent : -((-product + half) / kWholePercent);
+}
+
 } // namespace qv::core

@@ -14,4 +14,13 @@ struct TypedHundredths {
 };
 TypedHundredths parseHundredths(const QString &text);
 
+// One hundredth of a percent: 100 % is kWholePercent.
+inline constexpr qint64 kWholePercent = 10000;
+
+// `amount` (cents) times a percentage given in hundredths of a percent
+// ("12,5" % is 1250), rounded to the cent, half a cent away from zero. The
+// one rule every discount by percentage follows, at the counter and in
+// budgets alike.
+qint64 percentOf(qint64 amount, qint64 percentHundredths);
+
 } // namespace qv::core

@@ -31,14 +31,11 @@ QString moneyText8(Cents amount)
 
 std::optional<PercentDiscount> percentDiscount(Cents subtotal, const QString &typedPercent)
 {
-    QString t = typedPercent.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double percent = t.toDouble(&ok);
-    if (!ok || percent < 0 || percent > 100)
+    const TypedHundredths percent = parseHundredths(typedPercent);
+    if (percent.kind != TypedHundredths::Number || percent.value < 0 || percent.value > kWholePercent)
         return std::nullopt;
     PercentDiscount d;
-    d.discount = toCents(fromCents(subtotal) * percent / 100.0);
+    d.discount = percentOf(subtotal, percent.value);
     d.net = subtotal - d.discount;
     return d;
 }

@@ -1,6 +1,9 @@
 #include "data/activitylog.h"
 
+#include "data/schema.h"
 #include "data/sql.h"
+
+#include <QStringList>
 
 namespace qv::data {
 
@@ -18,6 +21,11 @@ QString activityText(Activity activity, const QString &value)
     case Activity::ResultsPrinted: return QStringLiteral("Imprimiu resultados do paciente");
     case Activity::CashCorrected: return QStringLiteral("Correção no caixa: ") + value;
     case Activity::CashDeleted: return QStringLiteral("Exclusão no caixa: ") + value;
+    case Activity::LoginWait: {
+        const QStringList parts = value.split(QLatin1Char(';'));
+        return QStringLiteral("Senha errada %1 vezes seguidas; espera de %2 s")
+            .arg(parts.value(0), parts.value(1));
+    }
     }
     return {};
 }
@@ -36,7 +44,7 @@ void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &w
                         "values (:vdata, :vhora, :vusuario, :vatividade, :vpaciente, :vcodint)"),
          {{":vdata", when.date()},
           {":vhora", when.time()},
-          {":vusuario", entry.user},
+          {":vusuario", entry.user.left(schema::textWidth("LOGS", "USUARIO"))},
           {":vatividade", activityText(entry.activity, entry.value)},
           {":vpaciente", nullIfEmpty(entry.animal)},
           {":vcodint", nullIfEmpty(entry.requisition)}});

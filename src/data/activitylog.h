@@ -19,6 +19,7 @@ enum class Activity {
     ResultsPrinted,    // "Imprimiu resultados do paciente"
     CashCorrected,     // "Correção no caixa: " + what changed
     CashDeleted,       // "Exclusão no caixa: " + form and amount
+    LoginWait,         // "Senha errada N vezes seguidas; espera de S s" (value "N;S")
 };
 
 // The stored text of an activity, with its value where it takes one.

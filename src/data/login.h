@@ -1,6 +1,13 @@
 #pragma once
 // The login: three attempts against `senhas`, with the log rows of a login
 // and of a refused one.
+//
+// Wrong passwords are counted per typed name in the database (so restarting
+// the program does not reset the count, and every workstation sees it).
+// After three wrong passwords in a row each further try waits longer,
+// doubling from one second up to thirty; a try made before its wait is over
+// is answered with the time left and its password is not even checked. A
+// right password clears the count.
 #include <QSqlDatabase>
 #include <QString>
 
@@ -26,6 +33,15 @@ public:
     Result attempt(const QString &user, const QString &password);
 
     int attemptsLeft() const { return m_left; }
+
+    // Wrong passwords allowed in a row before the waits begin.
+    static constexpr int kFreeFailures = 3;
+    // The longest wait, in seconds.
+    static constexpr int kLongestWait = 30;
+    // The wait, in seconds, before the next try after `failures` wrong
+    // passwords in a row: 0 up to kFreeFailures - 1, then 1, 2, 4, ... up to
+    // kLongestWait.
+    static int waitAfter(int failures);
 
 private:
     QSqlDatabase m_db;

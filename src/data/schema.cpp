@@ -322,6 +322,7 @@ const std::vector<Step> &steps()
         {4, "índices do caixa na ordem da listagem, dos orçamentos por número, das abreviaturas por exame e do estoque por produto e por data", {}},
         {5, "avaliação do resultado frente à referência (result.FAIXA_REF); índices dos resultados anteriores do animal, "
             "das requisições a enviar aos laboratórios de apoio e das liberadas a publicar", {}},
+        {6, "senhas erradas seguidas por usuário, para a espera do login (QV_LOGIN_FALHAS)", {}},
     };
     return list;
 }

@@ -137,6 +137,19 @@ std::vector<Table> describe()
         {{"IX_SENHAS_USUARIO", {"USUARIO"}}},
     });
 
+    // Wrong passwords in a row per typed name, kept by the database so that
+    // restarting the program does not start the count again.
+    t.push_back(Table{
+        "QV_LOGIN_FALHAS",
+        {
+            {"USUARIO", Text, 60},
+            {"FALHAS", Integer},
+            {"ULTIMA", Timestamp},
+        },
+        {"USUARIO"},
+        {},
+    });
+
     t.push_back(Table{
         "LOGS",
         {

@@ -2,6 +2,7 @@
 // the booking of a payment form.
 #include "testregistry.h"
 
+#include "core/budget.h"
 #include "core/payment.h"
 
 #include <QTest>
@@ -60,6 +61,13 @@ private Q_SLOTS:
         QTest::newRow("0 %") << qint64(5000) << "0" << qint64(0) << qint64(5000);
         QTest::newRow("over 100 %") << qint64(5000) << "101" << qint64(-1) << qint64(0);
         QTest::newRow("letters") << qint64(5000) << "dez" << qint64(-1) << qint64(0);
+        QTest::newRow("10 % of 10,05: half a cent up") << qint64(1005) << "10" << qint64(101) << qint64(904);
+        QTest::newRow("15 % of 33,33: half a cent up") << qint64(3333) << "15" << qint64(500) << qint64(2833);
+        QTest::newRow("5 % of 0,10: half a cent up") << qint64(10) << "5" << qint64(1) << qint64(9);
+        QTest::newRow("\"1.000\" is a thousand") << qint64(5000) << "1.000" << qint64(-1) << qint64(0);
+        QTest::newRow("point as decimal mark") << qint64(10000) << "12.5" << qint64(1250) << qint64(8750);
+        QTest::newRow("three decimals") << qint64(10000) << "10,125" << qint64(-1) << qint64(0);
+        QTest::newRow("negative") << qint64(10000) << "-5" << qint64(-1) << qint64(0);
     }
     void percentDiscount()
     {
@@ -73,6 +81,23 @@ private Q_SLOTS:
             QCOMPARE(d->discount, discount);
             QCOMPARE(d->net, net);
         }
+    }
+
+    // The counter and the budget take the same percentage of the same amount:
+    // one parser and one rounding, over every amount up to 30,00 and the
+    // percentages people type.
+    void counterAndBudgetAgree()
+    {
+        const QStringList typed{"1", "2,5", "5", "7,5", "10", "12,5", "15", "17,5", "33,33", "50", "99,99", "1.000", "abc"};
+        int differ = 0;
+        for (qint64 amount = 1; amount <= 3000; ++amount)
+            for (const QString &p : typed) {
+                const auto counter = qv::core::percentDiscount(amount, p);
+                const auto budget = qv::core::calculateDiscount(amount, p, qv::core::DiscountMode::Percent);
+                if (counter.has_value() != budget.ok() || (counter && counter->discount != budget.desconto))
+                    ++differ;
+            }
+        QCOMPARE(differ, 0);
     }
 
     // Cashing: nothing typed as received means the net amount in full; a

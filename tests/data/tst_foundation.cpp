@@ -499,6 +499,55 @@ private Q_SLOTS:
         QCOMPARE(int(again.attempt("ANTIGO", "1234").outcome), int(LoginService::Outcome::Accepted));
     }
 
+    void waitsDoubleAfterThreeWrongPasswords()
+    {
+        const std::vector<std::pair<int, int>> cases{{0, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 4}, {6, 8},
+                                                     {7, 16}, {8, 30}, {9, 30}, {300, 30}};
+        for (const auto &[failures, seconds] : cases)
+            QCOMPARE(LoginService::waitAfter(failures), seconds);
+    }
+
+    void wrongPasswordsAreCountedAcrossRestartsUntilTheRightOne()
+    {
+        TempDatabase t;
+        addUser(t.db(), "MARIA", hashPassword("SEGREDO"));
+        auto outcome = [](LoginService &l, const char *password) { return int(l.attempt("MARIA", password).outcome); };
+        const int tryAgain = int(LoginService::Outcome::TryAgain);
+        // Earlier clock: every wait is over.
+        auto waitOver = [&] { exec(t.db(), "update qv_login_falhas set ultima = dateadd(-60 second to ultima)"); };
+        {
+            LoginService first(t.db());
+            QCOMPARE(outcome(first, "A"), tryAgain);
+            QCOMPARE(outcome(first, "B"), tryAgain);
+        }
+        // A new program: the count goes on, and the third wrong one starts the waits.
+        LoginService second(t.db());
+        QCOMPARE(outcome(second, "C"), tryAgain);
+        QCOMPARE(scalar(t.db(), "select falhas from qv_login_falhas where usuario = 'MARIA'").toInt(), 3);
+        QCOMPARE(scalar(t.db(), "select atividade from logs").toString(), QString("Senha errada 3 vezes seguidas; espera de 1 s"));
+        // Within the wait even the right password is not checked, and the
+        // program's three chances are not used up by it.
+        const auto early = second.attempt("MARIA", "SEGREDO");
+        QCOMPARE(int(early.outcome), tryAgain);
+        QVERIFY2(early.message.contains("Aguarde 1 segundo(s)"), qPrintable(early.message));
+        QCOMPARE(second.attemptsLeft(), 2);
+        waitOver();
+        QCOMPARE(outcome(second, "D"), tryAgain);
+        QCOMPARE(scalar(t.db(), "select falhas from qv_login_falhas").toInt(), 4);
+        LoginService third(t.db());
+        const auto waiting = third.attempt("MARIA", "SEGREDO");
+        QVERIFY2(waiting.message.contains("Aguarde 2 segundo(s)"), qPrintable(waiting.message));
+        QCOMPARE(count(t.db(), "select count(*) from logs where atividade starting with 'Senha errada'"), 2);
+        // Another name is not held up by MARIA's count.
+        addUser(t.db(), "JOAO", hashPassword("OUTRA"));
+        QCOMPARE(int(third.attempt("JOAO", "OUTRA").outcome), int(LoginService::Outcome::Accepted));
+        // The right password once the wait is over logs in and clears the count.
+        waitOver();
+        LoginService fourth(t.db());
+        QCOMPARE(outcome(fourth, "SEGREDO"), int(LoginService::Outcome::Accepted));
+        QCOMPARE(count(t.db(), "select count(*) from qv_login_falhas"), 0);
+    }
+
     void sameNameTakesTheFirstMatchingRow()
     {
         TempDatabase t;

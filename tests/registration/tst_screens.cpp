@@ -119,6 +119,13 @@ private Q_SLOTS:
             form->saveButton()->click();
             QCOMPARE(sink.messages.last(), QString("Cadastro incompleto ou inválido!"));
             typeAndLeave(form->box("C_CONV"), "001");
+            // a date that does not exist is refused, not dropped
+            typeAndLeave(form->box("D_ENTREGA"), "31022027");
+            form->saveButton()->click();
+            QCOMPARE(sink.messages.last(), QString("Entrega: \"31/02/2027\" não é uma data válida. Digite "
+                                                   "dia/mês/ano (dd/mm/aaaa) ou deixe em branco."));
+            QVERIFY(!form->saved());
+            typeAndLeave(form->box("D_ENTREGA"), "28022027");
             form->saveButton()->click();
             examsAfter = form->examsButton()->isVisible();
             QVERIFY(form->saved());
@@ -136,6 +143,7 @@ private Q_SLOTS:
         const qv::data::Binds b{{":c", shownCode}};
         QCOMPARE(t.value("select nome || sexo || faturado || c_conv || d_conv || especie from paciente "
                          "where codigo_int = :c", b).toString(), QString("REXMS001UNIMEDCANINA"));
+        QCOMPARE(t.value("select d_entrega from paciente where codigo_int = :c", b).toDate(), QDate(2027, 2, 28));
         QCOMPARE(browser.list()->rowCount(), 2); // the list shows the new row
     }
 

@@ -35,4 +35,17 @@ void DateBox::clearDate()
     setCursorPosition(0);
 }
 
+QString firstInvalidDate(std::initializer_list<std::pair<DateBox *, QString>> boxes)
+{
+    for (const auto &[box, field] : boxes) {
+        if (box && box->isInvalid()) {
+            box->setFocus();
+            return QStringLiteral("%1: \"%2\" não é uma data válida. Digite dia/mês/ano (dd/mm/aaaa) ou deixe "
+                                  "em branco.")
+                .arg(field, box->rawText());
+        }
+    }
+    return {};
+}
+
 } // namespace qv::ui

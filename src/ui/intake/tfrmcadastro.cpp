@@ -297,6 +297,13 @@ bool TFrmCadastro::newUnsaved() const
 
 bool TFrmCadastro::save()
 {
+    const QString badDate = firstInvalidDate({{m_entrada, QStringLiteral("Data Entrada")},
+                                              {m_entrega, QStringLiteral("Entrega")},
+                                              {m_nasc, QStringLiteral("Data nasc.")}});
+    if (!badDate.isEmpty()) {
+        warn(this, badDate);
+        return false;
+    }
     data::Registration r = collect();
     const data::SaveMode how{!m_saved, m_mode != RegistrationMode::Edit};
     const bool ok = guarded(this, [&] { m_service.save(r, how); });
