@@ -136,6 +136,13 @@ private Q_SLOTS:
                 .arg(caption, typed);
         };
         const QString cep = "O campo \"CEP\" precisa de um CEP de 8 dígitos (99999-999).";
+        QTest::newRow("supplier: state name") << "supplier" << "UF" << "MINAS GERAIS" << notAState("UF", "MINAS GERAIS");
+        QTest::newRow("supplier: no such state") << "supplier" << "UF" << "MI" << notAState("UF", "MI");
+        QTest::newRow("supplier: state") << "supplier" << "UF" << "MG" << "MG";
+        QTest::newRow("supplier: CEP with letters") << "supplier" << "CEP" << "3O13O-OOO" << cep;
+        QTest::newRow("supplier: CEP of 9 digits") << "supplier" << "CEP" << "301300001" << cep;
+        QTest::newRow("supplier: CEP typed plain") << "supplier" << "CEP" << "01310100" << "01310-100";
+        QTest::newRow("supplier: CEP with a point") << "supplier" << "CEP" << "30.130-000" << "30130-000";
         QTest::newRow("plan: state") << "plan" << "CO_UF" << "XX" << notAState("UF", "XX");
         QTest::newRow("plan: small letters") << "plan" << "CO_UF" << "mg" << notAState("UF", "mg");
         QTest::newRow("plan: CEP short") << "plan" << "CO_CEP" << "30-130-00"
@@ -181,6 +188,8 @@ private Q_SLOTS:
         QTest::newRow("company telephone") << "company" << "TELEFONE" << "Telefone" << 50;
         QTest::newRow("post description") << "post" << "NO_POSTO" << "Descrição" << 20;
         QTest::newRow("price table TISS") << "price table" << "TABTISS" << "Código TISS" << 2;
+        QTest::newRow("supplier city") << "supplier" << "CIDADE" << "Cidade" << 100;
+        QTest::newRow("supplier contact") << "supplier" << "CONTATO" << "contato" << 100;
     }
     void textsLongerThanTheirColumn()
     {
