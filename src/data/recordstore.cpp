@@ -7,7 +7,8 @@
 
 namespace qv::data {
 
-RecordStore::RecordStore(QSqlDatabase db, const char *table, const char *keyColumn) : m_db(std::move(db))
+RecordStore::RecordStore(QSqlDatabase db, const char *table, const char *keyColumn, Captions captions)
+    : m_db(std::move(db)), m_captions(std::move(captions))
 {
     const schema::Table *t = schema::findTable(QLatin1String(table));
     if (!t)
@@ -16,6 +17,34 @@ RecordStore::RecordStore(QSqlDatabase db, const char *table, const char *keyColu
     for (const schema::Column &c : t->columns)
         m_columns << QLatin1String(c.name);
     m_key = checked(QLatin1String(keyColumn));
+}
+
+QString RecordStore::caption(const QString &column) const
+{
+    return m_captions.value(column.toUpper(), column.toUpper());
+}
+
+void RecordStore::checkWidths(const Record &values) const
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        checkTextWidth(m_table, it.key(), caption(it.key()), it.value());
+}
+
+void checkTextWidth(const QString &table, const QString &column, const QString &caption, const QVariant &value)
+{
+    if (value.isNull() || value.typeId() != QMetaType::QString)
+        return;
+    const int width = schema::textWidth(table.toLatin1().constData(), column.toUpper().toLatin1().constData());
+    QString s = value.toString();
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    const qsizetype length = s.toUcs4().size();
+    if (width > 0 && length > width)
+        throw Refusal(QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; o texto digitado tem %3. "
+                                     "Nada foi gravado.")
+                          .arg(caption)
+                          .arg(width)
+                          .arg(length));
 }
 
 bool RecordStore::hasColumn(const QString &column) const
@@ -67,6 +96,7 @@ bool RecordStore::exists(const QVariant &key) const
 
 QVariant RecordStore::insert(const Record &values) const
 {
+    checkWidths(values);
     QStringList cols, params;
     Binds binds;
     int i = 0;
@@ -84,6 +114,7 @@ void RecordStore::update(const QVariant &key, const Record &values) const
 {
     if (values.isEmpty())
         return;
+    checkWidths(values);
     QStringList sets;
     Binds binds{{QStringLiteral(":vkey"), key}};
     int i = 0;

@@ -6,8 +6,13 @@
 //
 // Registries build their services on this: the service checks the right and
 // the record's rules, then lets the store write.
+//
+// A text longer than its column is refused before anything is written,
+// naming the box and its width: the database would refuse it with a message
+// nobody at the counter understands, and a text is never cut short.
 #include "data/errors.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariantMap>
@@ -18,11 +23,19 @@ namespace qv::data {
 // A row: column name (upper case) -> value. Missing columns are left as the
 // database has them.
 using Record = QVariantMap;
+// The caption of each column's box (upper-case column -> caption), for
+// messages; a column without one is named by itself.
+using Captions = QHash<QString, QString>;
+
+// Throws Refusal naming the box (`caption`) when `value` is a text longer
+// than the text column `table`.`column` (blanks at its end aside, which the
+// database drops); other values and columns pass.
+void checkTextWidth(const QString &table, const QString &column, const QString &caption, const QVariant &value);
 
 class RecordStore {
 public:
     // Throws DbError for a table or key column the schema does not describe.
-    RecordStore(QSqlDatabase db, const char *table, const char *keyColumn);
+    RecordStore(QSqlDatabase db, const char *table, const char *keyColumn, Captions captions = {});
 
     QString table() const { return m_table; }
     QString keyColumn() const { return m_key; }
@@ -42,6 +55,12 @@ public:
 
     // True when the table described has this column.
     bool hasColumn(const QString &column) const;
+    // The caption of a column's box (the column itself without one).
+    QString caption(const QString &column) const;
+    // Throws Refusal naming the box when a text of the record is longer
+    // than its column (blanks at its end aside). insert() and update() run
+    // it first.
+    void checkWidths(const Record &values) const;
 
 private:
     QString checked(const QString &column) const;
@@ -49,6 +68,7 @@ private:
     QString m_table;
     QString m_key;
     QStringList m_columns;
+    Captions m_captions;
 };
 
 } // namespace qv::data

@@ -156,7 +156,14 @@ private Q_SLOTS:
                                                    << "O contador de orçamentos (ORCAM da tabela codigos) aponta "
                                                       "para o orçamento 0, que já existe. Nada foi gravado; corrija "
                                                       "o contador.";
+        QTest::newRow("name longer than its column") << "create" << QString(51, u'A')
+                                                     << "O campo \"Nome\" aceita no máximo 50 caracteres; o texto "
+                                                        "digitado tem 51. Nada foi gravado.";
         QTest::newRow("unknown exam") << "exam" << "XYZ" << core::kUnknownExamCode;
+        QTest::newRow("exam already in the budget") << "exam" << "HEM"
+                                                    << "O exame HEMOGRAMA já foi cadastrado neste orçamento!";
+        QTest::newRow("the same exam in small letters") << "exam" << " gli "
+                                                        << "O exame GLICOSE já foi cadastrado neste orçamento!";
         QTest::newRow("empty discount") << "value" << "" << core::kEmptyDiscount;
         QTest::newRow("letters") << "value" << "dez reais" << core::kDiscountNotANumber;
         QTest::newRow("negative") << "value" << "-1,00" << core::kDiscountNegative;

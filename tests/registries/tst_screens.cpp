@@ -346,6 +346,35 @@ private Q_SLOTS:
         QCOMPARE(t.count("select count(*) from contato"), 1);
     }
 
+    // A box never cuts what was typed: an address longer than its column
+    // stays whole in the box, and the refusal names the box and its width;
+    // a negative unit value is refused by name. Nothing is written.
+    void planBoxesKeepWhatWasTypedAndAreRefusedByName()
+    {
+        Registries t;
+        RecordingSink sink;
+        TFrmConv editor(*t.session, TFrmConv::Mode::Register);
+        editor.startNewPlan();
+        editor.show();
+        typeInto(editor.lineBox("NOME"), "unimed");
+        const QString address = "RUA DOUTOR JOSE DE ALMEIDA PRADO, 1234 - FUNDOS";
+        typeInto(editor.lineBox("NO_ENDER"), address.toLower());
+        QCOMPARE(editor.lineBox("NO_ENDER")->text(), address);
+        editor.toolbar()->saveButton()->click();
+        QCOMPARE(sink.messages, QStringList{"O campo \"Endereço\" aceita no máximo 38 caracteres; o texto digitado "
+                                            "tem 47. Nada foi gravado."});
+        typeInto(editor.lineBox("NO_ENDER"), "rua a");
+        typeInto(editor.lineBox("V_US"), "-67.50");
+        editor.toolbar()->saveButton()->click();
+        QCOMPARE(sink.messages.last(), QString("O campo \"Valor US\" não pode ser negativo."));
+        QCOMPARE(t.count("select count(*) from convenio"), 0);
+        QVERIFY(editor.isVisible());
+        typeInto(editor.lineBox("V_US"), "0.75");
+        editor.toolbar()->saveButton()->click();
+        QCOMPARE(sink.messages.size(), 2);
+        QCOMPARE(t.value("select v_us from convenio").toDouble(), 0.75);
+    }
+
     void quickRegistrationsCloseOnlyWhenSaved()
     {
         Registries t({"CADASTRO"});

@@ -304,6 +304,12 @@ private Q_SLOTS:
                                   << "O campo \"Numeração\" precisa de um número inteiro, zero ou maior.";
         QTest::newRow("negative") << QVariant(-1.0) << "CENTRAL"
                                   << "O campo \"Numeração\" precisa de um número inteiro, zero ou maior.";
+        QTest::newRow("past ten digits") << QVariant(1e10) << "CENTRAL"
+                                         << "O campo \"Numeração\" aceita no máximo 9.999.999.999.";
+        QTest::newRow("1e308") << QVariant(1e308) << "CENTRAL"
+                               << "O campo \"Numeração\" aceita no máximo 9.999.999.999.";
+        QTest::newRow("ten digits") << QVariant(9999999999.0) << "CENTRAL"
+                                    << "";
         QTest::newRow("complete") << QVariant(124.0) << "CENTRAL"
                                   << "";
     }

@@ -163,6 +163,50 @@ private Q_SLOTS:
         QCOMPARE(back->dataAgenda, today);
     }
 
+    // The address is checked as every registry checks it: a state that
+    // exists and a CEP of eight digits, kept as its box shows it
+    // (99-999-999); a text longer than its column is refused by name. Each
+    // refusal writes nothing.
+    void addressAndLengths_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected"); // what is stored, or the refusal
+        const QString cep = "O campo \"CEP\" precisa de um CEP de 8 dígitos (99-999-999).";
+        QTest::newRow("state in full") << "UF" << "SAO PAULO"
+                                       << "O campo \"UF\" precisa da sigla de um estado (por exemplo MG, SP, RJ); "
+                                          "\"SAO PAULO\" não é uma.";
+        QTest::newRow("state") << "UF" << "SP" << "SP";
+        QTest::newRow("CEP with letters") << "CEP" << "13-ABC-000" << cep;
+        QTest::newRow("CEP short") << "CEP" << "13-000-00" << cep;
+        QTest::newRow("CEP typed plain") << "CEP" << "13000000" << "13-000-000";
+        QTest::newRow("exams too long") << "EXAMES" << QString(201, u'X')
+                                        << "O campo \"Exames\" aceita no máximo 200 caracteres; o texto digitado "
+                                           "tem 201. Nada foi gravado.";
+    }
+    void addressAndLengths()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        const QDate today(2026, 4, 10);
+        ScheduleLab lab;
+        Appointment a;
+        a.nome = "REX";
+        a.sexo = "M";
+        a.dataAgenda = today;
+        (column == "UF" ? a.uf : column == "CEP" ? a.cep : a.exames) = typed;
+        QString got;
+        try {
+            ScheduleService(lab.session()).save(a, today);
+            got = lab.value(QStringLiteral("select %1 from agenda").arg(column)).toString();
+        } catch (const data::Refusal &r) {
+            got = r.text();
+            QCOMPARE(lab.count("select count(*) from agenda"), 0);
+        }
+        QCOMPARE(got, expected);
+    }
+
     // An appointment whose day has passed may be saved again with its day
     // (the exams corrected, say), not moved to another passed day; a future
     // day is always accepted. The last user to save it is kept.

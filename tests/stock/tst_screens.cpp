@@ -12,6 +12,7 @@
 #include "ui/report/previewdialog.h"
 #include "ui/stock/stockprints.h"
 #include "ui/stock/stockscreens.h"
+#include "ui/stock/supplierforms.h"
 #include "ui/stock/tfrmestoquevisual.h"
 
 #include <QApplication>
@@ -120,6 +121,49 @@ private Q_SLOTS:
         form.belowMinimumBox()->setChecked(true);
         QCOMPARE(form.list()->rowCount(), 1);
         QCOMPARE(form.list()->value(0, "PRODUTO").toString(), QString("TUBO EDTA"));
+    }
+
+    // The boxes keep what was typed, whole: the service refuses a quantity
+    // of 1e308, a lot longer than its column and a state written in full,
+    // each naming its box, and nothing is written.
+    void valuesPastTheirLimitsAreRefusedByName()
+    {
+        StockLab lab;
+        lab.product("TUBO EDTA", 0, 10);
+        RecordingSink sink;
+        TFrmEstoqueVisual form(lab.context);
+        form.entryButton()->click();
+        EntryPanel *in = form.entryPanel();
+        in->productBox()->setCurrentIndex(in->productBox()->findText("TUBO EDTA"));
+        typeInto(in->quantityBox(), "1e308");
+        in->saveButton()->click();
+        QCOMPARE(sink.messages.last(), QString("O campo \"Quantidade\" aceita no máximo 1.000.000."));
+        typeInto(in->quantityBox(), "10");
+        typeInto(in->lotBox(), "lote-2026-0001");
+        QCOMPARE(in->lotBox()->text(), QString("LOTE-2026-0001"));
+        in->saveButton()->click();
+        QCOMPARE(sink.messages.last(), QString("O campo \"Lote\" aceita no máximo 10 caracteres; o texto digitado "
+                                               "tem 14. Nada foi gravado."));
+        QCOMPARE(lab.count("select count(*) from estoque_entrada"), 0);
+        QCOMPARE(lab.value("select estoque from estoque").toDouble(), 0.0);
+
+        const data::stock::StockService service(lab.session());
+        TFrmFornecedores suppliers(service);
+        suppliers.createNew();
+        typeInto(suppliers.box("NOME"), "labsul");
+        typeInto(suppliers.box("UF"), "minas gerais");
+        QCOMPARE(suppliers.box("UF")->text(), QString("MINAS GERAIS"));
+        QVERIFY(!suppliers.save());
+        QCOMPARE(sink.messages.last(), QString("O campo \"UF\" precisa da sigla de um estado (por exemplo MG, SP, RJ); "
+                                               "\"MINAS GERAIS\" não é uma."));
+        typeInto(suppliers.box("UF"), "mg");
+        typeInto(suppliers.box("CEP"), "3013-OOO");
+        QVERIFY(!suppliers.save());
+        QCOMPARE(sink.messages.last(), QString("O campo \"CEP\" precisa de um CEP de 8 dígitos (99999-999)."));
+        QCOMPARE(lab.count("select count(*) from fornecedor"), 0);
+        typeInto(suppliers.box("CEP"), "30130000");
+        QVERIFY(suppliers.save());
+        QCOMPARE(lab.value("select uf || ' ' || cep from fornecedor").toString(), QString("MG 30130-000"));
     }
 
     void periodPrintChecksTheDatesAndPreviews()

@@ -1,6 +1,7 @@
 // The stock service: entries and exits move the stock in one transaction,
 // bad input writes nothing, exits take from the first batch to expire, the
 // list's marks and filters, products, suppliers and categories, and rights.
+#include "refusal.h"
 #include "stockfixture.h"
 #include "testregistry.h"
 
@@ -187,6 +188,10 @@ private Q_SLOTS:
         QTest::newRow("entry negative") << false << -2.0 << 30 << false << message::BadQuantity;
         QTest::newRow("entry zero") << false << 0.0 << 30 << false << message::BadQuantity;
         QTest::newRow("entry not a number") << false << nan << 30 << false << message::BadQuantity;
+        const QString tooMany = "O campo \"Quantidade\" aceita no máximo 1.000.000.";
+        QTest::newRow("entry of 1e308") << false << 1e308 << 30 << false << tooMany;
+        QTest::newRow("entry a unit above the limit") << false << 1000001.0 << 30 << false << tooMany;
+        QTest::newRow("exit of 1e308") << true << 1e308 << 0 << false << tooMany;
         QTest::newRow("entry expiry before date") << false << 5.0 << -1 << false << message::ExpiryBeforeEntry;
         QTest::newRow("exit negative") << true << -1.0 << 0 << false << message::BadQuantity;
         QTest::newRow("exit not a number") << true << nan << 0 << false << message::BadQuantity;
@@ -227,6 +232,82 @@ private Q_SLOTS:
         QCOMPARE(lab.value("select sum(quant) from estoque_entrada").toDouble(), 12.0);
         QCOMPARE(lab.count("select count(*) from saida_est"), 0);
         QCOMPARE(lab.value("select ultimo_preco from estoque").toDouble(), 2.0);
+    }
+
+    // Values no laboratory has are refused naming their box, and nothing is
+    // written; the limit itself goes through.
+    void valuesPastTheirLimits_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<QString>("refusal");
+        const QString price = "O campo \"Preço Unitário\" aceita no máximo 1.000.000,00.";
+        const QString minimum = "O campo \"Estoque Mínimo\" aceita no máximo 1.000.000.";
+        const auto tooLong = [](const char *caption, int width) {
+            return QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; o texto digitado tem %3. "
+                                  "Nada foi gravado.")
+                .arg(QString::fromUtf8(caption))
+                .arg(width)
+                .arg(width + 1);
+        };
+        QTest::newRow("price of 1e308") << "price" << QVariant(1e308) << price;
+        QTest::newRow("price a cent above") << "price" << QVariant(1000000.01) << price;
+        QTest::newRow("price at the limit") << "price" << QVariant(1000000.0) << "";
+        QTest::newRow("quantity at the limit") << "quantity" << QVariant(1000000.0) << "";
+        QTest::newRow("minimum of 1e308") << "minimum" << QVariant(1e308) << minimum;
+        QTest::newRow("minimum at the limit") << "minimum" << QVariant(1000000.0) << "";
+        QTest::newRow("lot") << "lot" << QVariant(QString(11, u'L')) << tooLong("Lote", 10);
+        QTest::newRow("destination") << "destination" << QVariant(QString(101, u'D')) << tooLong("Destino", 100);
+        QTest::newRow("category") << "category" << QVariant(QString(51, u'C')) << tooLong("Categoria", 50);
+        QTest::newRow("product's category") << "product category" << QVariant(QString(51, u'C'))
+                                            << tooLong("Categoria", 50);
+        QTest::newRow("product's name") << "product name" << QVariant(QString(201, u'P')) << tooLong("Produto", 200);
+        QTest::newRow("product's unit") << "product unit" << QVariant(QString(11, u'U')) << tooLong("Unidade", 10);
+    }
+    void valuesPastTheirLimits()
+    {
+        QFETCH(QString, box);
+        QFETCH(QVariant, typed);
+        QFETCH(QString, refusal);
+        StockLab lab;
+        const QVariant p = lab.product("SERINGAS", 0, 5);
+        lab.receive(p, 6, "B1", QDate(2027, 1, 1), 2.0);
+        StockService service(lab.session());
+        Entry e;
+        e.date = QDate(2026, 4, 10);
+        e.product = p;
+        e.quantity = box == "quantity" ? typed.toDouble() : 1.0;
+        e.unitPrice = box == "price" ? typed.toDouble() : 2.0;
+        e.lot = box == "lot" ? typed.toString() : QString("B2");
+        Exit x = exitOf(p, 1);
+        x.destination = typed.toString();
+        Product product = *service.product(p);
+        if (box == "minimum")
+            product.minimum = typed.toDouble();
+        else if (box == "product category")
+            product.category = typed.toString();
+        else if (box == "product name")
+            product.name = typed.toString();
+        else if (box == "product unit")
+            product.unit = typed.toString();
+        QCOMPARE(qvtest::refusalOf([&] {
+                     if (box == "destination")
+                         service.recordExit(x);
+                     else if (box == "category")
+                         service.addCategory(typed.toString());
+                     else if (box.startsWith("product") || box == "minimum")
+                         service.saveProduct(product);
+                     else
+                         service.saveEntry(e);
+                 }),
+                 refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(lab.stockOf(p), 6.0);
+            QCOMPARE(lab.count("select count(*) from estoque_entrada") + lab.count("select count(*) from saida_est"), 1);
+            QCOMPARE(lab.count("select count(*) from categoria"), 0);
+            QCOMPARE(lab.value("select estoque_min from estoque").toDouble(), 5.0);
+            QCOMPARE(lab.value("select produto || '/' || unidade from estoque").toString(), QString("SERINGAS/UN"));
+        }
     }
 
     void missingDataIsRefused()

@@ -1,6 +1,7 @@
 #include "data/intake/budgets.h"
 
 #include "data/counters.h"
+#include "data/recordstore.h"
 
 #include <QSqlQuery>
 
@@ -183,6 +184,7 @@ core::Budget BudgetService::create(const QString &nome, const QString &planCode)
     core::NewBudget b = core::newBudget(0, nome, planCode, QDateTime::currentDateTime(), m_session.user());
     if (!b.problem.isEmpty())
         throw Refusal(b.problem);
+    checkTextWidth(QStringLiteral("PACORCAM"), QStringLiteral("NOME"), QStringLiteral("Nome"), b.header.nome);
     const QSqlDatabase db = m_session.db();
     Transaction tx(db);
     if (!scalar(db, QStringLiteral("Select c_conv From convenio where c_conv = :vcod"), {{":vcod", b.header.conv}})
@@ -231,6 +233,13 @@ core::Budget BudgetService::addExam(qint64 number, const QString &examCode) cons
     const QSqlDatabase db = m_session.db();
     Transaction tx(db);
     core::BudgetHeader h = header(number, true);
+    // read under the header's lock: two workstations adding the same exam
+    // to one budget take their turns, and the second is refused
+    if (scalar(db, QStringLiteral("Select count(*) From orcam where c_paciente = :vpac and c_exame = :vexame"),
+               {{":vpac", numberValue(number)}, {":vexame", e->cExame}})
+            .toInt()
+        > 0)
+        throw Refusal(budgetExamTwice(e->nome));
     QSqlQuery plan = exec(db, QStringLiteral("Select c_tab, v_us From convenio where c_conv = :vcod"),
                           {{":vcod", h.conv}});
     if (!plan.next())

@@ -32,6 +32,11 @@ struct BudgetPrintSet {
 };
 
 inline const QString kNoBudgetToPrint = QStringLiteral("Não existe Orçamento para impressão!");
+// An exam the budget already holds.
+inline QString budgetExamTwice(const QString &descricao)
+{
+    return QStringLiteral("O exame ") + descricao + QStringLiteral(" já foi cadastrado neste orçamento!");
+}
 
 class BudgetService {
 public:
@@ -55,13 +60,15 @@ public:
     // "Gravar o cadastro de orçamento": a new budget numbered by the counter
     // as it stands (the counter keeps the next number; it is raised by one),
     // dated now, by the logged-in user, with no money yet. Refuses a missing
-    // name or plan (core::kBudgetIncomplete), a plan that does not exist, and
-    // a counter pointing at a budget already saved.
+    // name or plan (core::kBudgetIncomplete), a name longer than its column,
+    // a plan that does not exist, and a counter pointing at a budget already
+    // saved.
     core::Budget create(const QString &nome, const QString &planCode) const;
 
     // "Gravar" of the exam panel: the exam's line priced by the budget's
     // plan, with the header's total and delivery term, together. Refuses an
-    // unknown code with core::kUnknownExamCode.
+    // unknown code with core::kUnknownExamCode, and an exam the budget
+    // already holds with budgetExamTwice() (nothing written).
     core::Budget addExam(qint64 number, const QString &examCode) const;
     // "Excluir": removes the line (orcam.CODIGO) and takes its price off the
     // total, together (core::removeLine).

@@ -9,9 +9,15 @@ namespace qv::data::registries {
 
 namespace {
 const QString kIncomplete = QStringLiteral("Não posso gravar um registro incompleto!");
-}
 
-CompanyService::CompanyService(const Session &session) : m_session(session), m_store(session.db(), "empresa", "CODIGO")
+const Captions kCaptions{
+    {"CODIGO", "Código"}, {"NOME", "Nome"},   {"TELEFONE", "Telefone"},
+    {"ENDERECO", "Endereço"}, {"SENHA", "Senha"}, {"LANCA_NET", "Lança NET"},
+};
+} // namespace
+
+CompanyService::CompanyService(const Session &session)
+    : m_session(session), m_store(session.db(), "empresa", "CODIGO", kCaptions)
 {
 }
 

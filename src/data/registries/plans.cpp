@@ -7,10 +7,37 @@ namespace qv::data::registries {
 namespace {
 const QString kIncomplete = QStringLiteral("Não posso gravar registro incompleto!");
 constexpr int kLastPlanCode = 999; // codes are three digits
+
+const Captions kPlanCaptions{
+    {"C_CONV", "Código"},      {"NOME", "Convênio"},        {"RAZAO", "Razão Social"},
+    {"CODIGO_OPERADORA", "Cód. Operadora"}, {"REGISTRO_ANS", "Código ANS"}, {"C_TAB", "Tabela"},
+    {"V_US", "Valor US"},      {"FATURA", "Faturado?"},     {"CGI", "CNPJ"},
+    {"INSCRICAO", "Inscrição"}, {"NO_ENDER", "Endereço"},   {"NO_BAIRRO", "Bairro"},
+    {"NO_CIDADE", "Cidade"},   {"CO_UF", "UF"},             {"CO_CEP", "CEP"},
+};
+const Captions kContactCaptions{
+    {"NOME", "Nome"}, {"SETOR", "Setor"}, {"FUNC", "Função"}, {"TEL1", "Telefone(s)"},
+    {"TEL2", "Telefone(s)"}, {"TEL3", "Telefone(s)"}, {"E_MAIL", "E-mail"},
+};
+
+// The plan's CEP box shows the digits as 99-999-999, and the plan keeps
+// them so.
+const QString kPlanCep = QStringLiteral("99-999-999");
+
+// Billed to the plan ("S") or paid by the client ("N"): what the
+// requisitions of the plan copy and the cash book decides by.
+void requireBilling(const Record &values)
+{
+    const QString fatura = values.value(QStringLiteral("FATURA")).toString().trimmed();
+    if (!fatura.isEmpty() && fatura != QLatin1String("S") && fatura != QLatin1String("N"))
+        throw Refusal(QStringLiteral("O campo \"Faturado?\" aceita S (sim: o convênio paga) ou N (não: o cliente "
+                                     "paga); \"%1\" não é nenhum dos dois.")
+                          .arg(fatura));
+}
 } // namespace
 
 PlanService::PlanService(const Session &session, const char *right)
-    : m_session(session), m_right(right), m_store(session.db(), "convenio", "C_CONV")
+    : m_session(session), m_right(right), m_store(session.db(), "convenio", "C_CONV", kPlanCaptions)
 {
 }
 
@@ -54,6 +81,10 @@ QVariant PlanService::save(const QVariant &code, const Record &values) const
     checkAccess();
     requireFilled(values, {"C_CONV", "NOME"}, kIncomplete);
     Record row = values;
+    requireRange(row, "V_US", m_store.caption("V_US"), core::limits::kMoney, core::Figure::Money);
+    requireBilling(row);
+    requireState(row, "CO_UF", m_store.caption("CO_UF"));
+    normaliseCep(row, "CO_CEP", m_store.caption("CO_CEP"), kPlanCep);
     QSqlQuery table =
         exec(m_session.db(), QStringLiteral("select tabtiss, descricao from tabpreco where c_tab = :vtab"),
              {{":vtab", values.value(QStringLiteral("C_TAB"))}});
@@ -72,7 +103,7 @@ void PlanService::remove(const QVariant &code) const
 }
 
 ContactService::ContactService(const Session &session, const char *right)
-    : m_session(session), m_right(right), m_store(session.db(), "contato", "RID")
+    : m_session(session), m_right(right), m_store(session.db(), "contato", "RID", kContactCaptions)
 {
 }
 

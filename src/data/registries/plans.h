@@ -25,7 +25,10 @@ public:
     QVariantList keys() const override;
     std::optional<Record> read(const QVariant &code) const override;
     // The code and "Convênio" are required ("Não posso gravar registro
-    // incompleto!"). TABELATISS and TABELA_DESCRICAO are rewritten from the
+    // incompleto!"). "Valor US" may not be negative nor above
+    // core::limits::kMoney, "Faturado?" is S, N or empty, "UF" one of the
+    // states and "CEP" eight digits, kept as 99-999-999; each refusal names
+    // its box. TABELATISS and TABELA_DESCRICAO are rewritten from the
     // price table in C_TAB. A new plan whose code another workstation took in
     // the meantime gets the next free code; the code written is returned.
     QVariant save(const QVariant &code, const Record &values) const override;

@@ -4,7 +4,10 @@
 
 namespace qv::data::registries {
 
-PostService::PostService(QSqlDatabase db) : m_store(std::move(db), "posto", "CO_POSTO") {}
+PostService::PostService(QSqlDatabase db)
+    : m_store(std::move(db), "posto", "CO_POSTO", {{"CO_POSTO", "Código"}, {"NO_POSTO", "Descrição"}, {"CO_PACIENT", "Numeração"}})
+{
+}
 
 QVariantList PostService::keys() const
 {
@@ -24,6 +27,9 @@ QVariant PostService::save(const QVariant &code, const Record &values) const
     const double number = values.value(QStringLiteral("CO_PACIENT")).toDouble(&ok);
     if (!ok || number < 0 || std::floor(number) != number)
         throw Refusal(QStringLiteral("O campo \"Numeração\" precisa de um número inteiro, zero ou maior."));
+    // requisition numbers of a post have ten digits
+    requireRange(values, "CO_PACIENT", m_store.caption("CO_PACIENT"), core::limits::kPostSequence,
+                 core::Figure::Whole);
     return writeRow(m_store, code, values, QStringLiteral("Já existe um posto com o código %1."));
 }
 

@@ -15,7 +15,8 @@ public:
     std::optional<Record> read(const QVariant &code) const override;
     // "Código", "Descrição" and "Numeração" are required ("Não posso gravar
     // um registro incompleto!"); "Numeração" must be a whole number, not
-    // negative, since requisition numbers are counted from it.
+    // negative, since requisition numbers are counted from it, and at most
+    // core::limits::kPostSequence, since they have ten digits.
     QVariant save(const QVariant &code, const Record &values) const override;
     void remove(const QVariant &code) const override;
 

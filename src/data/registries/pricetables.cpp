@@ -2,7 +2,10 @@
 
 namespace qv::data::registries {
 
-PriceTableService::PriceTableService(QSqlDatabase db) : m_store(std::move(db), "tabpreco", "C_TAB") {}
+PriceTableService::PriceTableService(QSqlDatabase db)
+    : m_store(std::move(db), "tabpreco", "C_TAB", {{"C_TAB", "Código"}, {"DESCRICAO", "Descrição"}, {"TABTISS", "Código TISS"}})
+{
+}
 
 QVariantList PriceTableService::keys() const
 {

@@ -1,8 +1,10 @@
 #include "data/registries/schedule.h"
 
+#include "core/address.h"
 #include "core/requisitionrules.h"
 #include "data/activitylog.h"
 #include "data/intake/registration.h"
+#include "data/recordstore.h"
 
 #include <QSqlQuery>
 
@@ -12,21 +14,50 @@ namespace {
 
 using A = Appointment;
 
-// The text columns of an appointment and their members.
+// The text columns of an appointment, their members and the captions of
+// their boxes.
 struct TextColumn {
     const char *column;
     QString A::*member;
+    const char *caption;
 };
 
 const TextColumn kTexts[] = {
-    {"PACIENTE", &A::paciente}, {"NOME", &A::nome},         {"SEXO", &A::sexo},
-    {"IDADE", &A::idade},       {"FONE", &A::fone},         {"FONE1", &A::fone1},
-    {"FONE2", &A::fone2},       {"ENDERECO", &A::endereco}, {"BAIRRO", &A::bairro},
-    {"CIDADE", &A::cidade},     {"UF", &A::uf},             {"CEP", &A::cep},
-    {"EMAIL", &A::email},       {"RESPONSAVEL", &A::responsavel},
-    {"ESPECIE", &A::especie},   {"RACA", &A::raca},         {"EXAMES", &A::exames},
-    {"NO_USUARIO", &A::noUsuario},
+    {"PACIENTE", &A::paciente, "RGLAB"},
+    {"NOME", &A::nome, "Paciente"},
+    {"SEXO", &A::sexo, "Sexo"},
+    {"IDADE", &A::idade, "Idade"},
+    {"FONE", &A::fone, "Telefone(s)"},
+    {"FONE1", &A::fone1, "Telefone(s)"},
+    {"FONE2", &A::fone2, "Telefone(s)"},
+    {"ENDERECO", &A::endereco, "Endereço"},
+    {"BAIRRO", &A::bairro, "Bairro"},
+    {"CIDADE", &A::cidade, "Cidade"},
+    {"UF", &A::uf, "UF"},
+    {"CEP", &A::cep, "CEP"},
+    {"EMAIL", &A::email, "E-mail"},
+    {"RESPONSAVEL", &A::responsavel, "Responsável"},
+    {"ESPECIE", &A::especie, "Espécie"},
+    {"RACA", &A::raca, "Raça"},
+    {"EXAMES", &A::exames, "Exames"},
+    {"NO_USUARIO", &A::noUsuario, "Usuário"},
 };
+
+// The CEP box shows the digits as 99-999-999, as a requisition keeps them.
+const QString kCepPattern = QStringLiteral("99-999-999");
+
+// The address as the registries check it: a state that exists and a CEP
+// of eight digits, written in the box's pattern. Refusal naming the box.
+void checkAddress(Appointment &row)
+{
+    if (const QString problem = core::stateProblem(QStringLiteral("UF"), row.uf); !problem.isEmpty())
+        throw Refusal(problem);
+    const std::optional<QString> cep = core::cepDigits(row.cep);
+    if (!cep)
+        throw Refusal(core::cepProblem(QStringLiteral("CEP"), kCepPattern));
+    row.cep = cep->isEmpty() ? QString() : core::cepText(*cep, kCepPattern);
+    row.uf = row.uf.trimmed();
+}
 
 QVariant day(const QDate &d)
 {
@@ -129,6 +160,12 @@ void ScheduleService::save(Appointment &a, const QDate &today) const
         throw Refusal(schedule::kIncomplete);
     if (!a.dataAgenda.isValid())
         throw Refusal(schedule::kNoDate);
+    Appointment row = a;
+    row.noUsuario = m_session.user();
+    row.idade = core::ageText(row.dataNasc, today);
+    checkAddress(row);
+    for (const TextColumn &c : kTexts)
+        checkTextWidth(QStringLiteral("AGENDA"), QLatin1String(c.column), QString::fromUtf8(c.caption), orNull(row.*c.member));
     const QSqlDatabase db = m_session.db();
     Transaction tx(db);
     if (a.rid.isValid()) {
@@ -143,9 +180,6 @@ void ScheduleService::save(Appointment &a, const QDate &today) const
         throw Refusal(schedule::kPastDate);
     }
 
-    Appointment row = a;
-    row.noUsuario = m_session.user();
-    row.idade = core::ageText(row.dataNasc, today);
     Binds binds{{":DATA_NASC", day(row.dataNasc)}, {":DATA_AGENDA", day(row.dataAgenda)}};
     QStringList columns{"DATA_NASC", "DATA_AGENDA"};
     for (const TextColumn &c : kTexts) {

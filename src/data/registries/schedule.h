@@ -13,7 +13,10 @@
 //  - "Paciente" and "Sexo" are required ("Cadastro incompleto ou inválido!");
 //  - the date of the appointment is required, and may not lie before today,
 //    except that an appointment whose date has passed may be saved again
-//    with the date it already has.
+//    with the date it already has;
+//  - a filled "UF" must be one of the 27 states, a filled "CEP" must hold
+//    eight digits (kept as 99-999-999), and no text may be longer than its
+//    column; each refusal names the box.
 #include "data/listmodel.h"
 #include "data/session.h"
 #include "data/sql.h"

@@ -6,10 +6,19 @@ namespace qv::data::registries {
 
 namespace {
 const QString kIncomplete = QStringLiteral("Não posso gravar um cadastro incompleto!");
-}
+
+const Captions kCaptions{
+    {"C_MEDI", "Código"},         {"NOME", "Nome"},           {"NO_ENDER", "Endereço"},
+    {"CO_CEP", "CEP"},            {"CIDADE", "Cidade"},       {"ESTADO", "UF"},
+    {"NO_FONE", "Telefone(s)"},   {"NO_FONE1", "Telefone(s)"}, {"NO_FONE2", "Telefone(s)"},
+    {"HOMEPAGE", "Home Page"},    {"EMAIL", "E-mail"},        {"SENHA", "Senha NET"},
+    {"CONSELHO_NOME", "Conselho"}, {"CONSELHO_UF", "UF do conselho"}, {"CODIGO_CBOS", "CBO S"},
+    {"LANCA_NET", "Lançado NET"},
+};
+} // namespace
 
 VeterinarianService::VeterinarianService(const Session &session, const char *right)
-    : m_session(session), m_right(right), m_store(session.db(), "medico", "C_MEDI")
+    : m_session(session), m_right(right), m_store(session.db(), "medico", "C_MEDI", kCaptions)
 {
 }
 
@@ -32,7 +41,11 @@ std::optional<Record> VeterinarianService::read(const QVariant &code) const
 
 QVariant VeterinarianService::write(const QVariant &code, const Record &values) const
 {
-    return writeRow(m_store, code, values, QStringLiteral("Já existe um profissional com o código %1."));
+    Record row = values;
+    requireState(row, "ESTADO", m_store.caption("ESTADO"));
+    requireState(row, "CONSELHO_UF", m_store.caption("CONSELHO_UF"));
+    normaliseCep(row, "CO_CEP", m_store.caption("CO_CEP"));
+    return writeRow(m_store, code, row, QStringLiteral("Já existe um profissional com o código %1."));
 }
 
 QVariant VeterinarianService::save(const QVariant &code, const Record &values) const

@@ -22,7 +22,9 @@ public:
     QVariantList keys() const override;
     std::optional<Record> read(const QVariant &code) const override;
     // "Nome" and "Código" are required ("Não posso gravar um cadastro
-    // incompleto!"); a code another veterinarian holds is refused.
+    // incompleto!"); a code another veterinarian holds is refused. Here and
+    // in saveOccupation(), "UF" and "UF do conselho" must be states and
+    // "CEP" eight digits (kept as 99999-999), each refusal naming its box.
     QVariant save(const QVariant &code, const Record &values) const override;
     void remove(const QVariant &code) const override;
 

@@ -1,5 +1,6 @@
 #include "data/stock/stock.h"
 
+#include "core/limits.h"
 #include "data/registries/rowservice.h"
 
 #include <QLocale>
@@ -10,6 +11,22 @@ namespace {
 
 using registries::isBlank;
 
+// Refusal naming the box when a typed number passes its limit (its other
+// rules, such as above zero, are checked with their own messages).
+void requireAtMost(const QString &field, double value, double max, core::Figure figure)
+{
+    const QString problem = core::rangeProblem(field, value, max, figure);
+    if (!problem.isEmpty())
+        throw Refusal(problem);
+}
+
+const Captions kProductCaptions{{"PRODUTO", "Produto"}, {"CATEGORIA", "Categoria"}, {"UNIDADE", "Unidade"}};
+const Captions kSupplierCaptions{
+    {"NOME", "Nome"},     {"ENDERECO", "Endereço"}, {"BAIRRO", "Bairro"},   {"CIDADE", "Cidade"},
+    {"UF", "UF"},         {"CEP", "CEP"},           {"CONTATO", "contato"}, {"EMAIL", "E-mail"},
+    {"TEL", "Telefones"}, {"CEL", "Celular"},       {"HOME", "Home Page"},
+};
+
 // Quantities are sums of typed decimals (0,1 + 0,2 is not exactly 0,3):
 // they are compared to this precision.
 constexpr double kSlack = 1e-9;
@@ -19,10 +36,12 @@ QString amount(double v)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', QLocale::FloatingPointShortest);
 }
 
+// A typed quantity: above zero and within the limit.
 double positiveQuantity(const std::optional<double> &q)
 {
     if (!q || !(*q > 0))
         throw Refusal(message::BadQuantity);
+    requireAtMost(QStringLiteral("Quantidade"), *q, core::limits::kQuantity, core::Figure::Whole);
     return *q;
 }
 
@@ -92,8 +111,8 @@ void requirePeriod(const std::optional<QDate> &from, const std::optional<QDate> 
 } // namespace
 
 StockService::StockService(const Session &session)
-    : m_session(session), m_products(session.db(), "estoque", "COD_PRODUTO"),
-      m_suppliers(session.db(), "fornecedor", "COD_FORNECEDOR")
+    : m_session(session), m_products(session.db(), "estoque", "COD_PRODUTO", kProductCaptions),
+      m_suppliers(session.db(), "fornecedor", "COD_FORNECEDOR", kSupplierCaptions)
 {
 }
 
@@ -126,14 +145,17 @@ QVariant StockService::saveProduct(const Product &product) const
     checkAccess();
     if (product.name.trimmed().isEmpty() || product.category.trimmed().isEmpty())
         throw Refusal(message::ProductIncomplete);
-    if (product.minimum && *product.minimum < 0)
+    if (product.minimum && !(*product.minimum >= 0))
         throw Refusal(QStringLiteral("Estoque mínimo inválido: digite um número, zero ou maior."));
+    if (product.minimum)
+        requireAtMost(QStringLiteral("Estoque Mínimo"), *product.minimum, core::limits::kQuantity, core::Figure::Whole);
     Record row{{"PRODUTO", product.name.trimmed()},
                {"CATEGORIA", product.category.trimmed()},
                {"UNIDADE", product.unit.trimmed()},
                {"ESTOQUE_MIN", product.minimum ? QVariant(*product.minimum) : QVariant(QMetaType(QMetaType::Double))}};
     if (!product.code.isValid())
         row.insert("ESTOQUE", 0.0);
+    m_products.checkWidths(row); // before the category joins the list
     // A category typed on the form joins the list of categories.
     Transaction tx(m_session.db());
     exec(m_session.db(),
@@ -194,6 +216,8 @@ QVariant StockService::saveEntry(const Entry &entry) const
     const double price = entry.unitPrice.value_or(0.0);
     if (entry.unitPrice && !(*entry.unitPrice >= 0))
         throw Refusal(message::BadPrice);
+    requireAtMost(QStringLiteral("Preço Unitário"), price, core::limits::kMoney, core::Figure::Money);
+    checkTextWidth(QStringLiteral("ESTOQUE_ENTRADA"), QStringLiteral("LOTE"), QStringLiteral("Lote"), entry.lot.trimmed());
     if (entry.expiry && entry.expiry->isValid() && *entry.expiry < *entry.date)
         throw Refusal(message::ExpiryBeforeEntry);
 
@@ -292,6 +316,8 @@ std::vector<ExitRow> StockService::recordExit(const Exit &exit) const
     if (isBlank(exit.product))
         throw Refusal(message::ExitIncomplete);
     const double quantity = positiveQuantity(exit.quantity);
+    checkTextWidth(QStringLiteral("SAIDA_EST"), QStringLiteral("DESTINO"), QStringLiteral("Destino"),
+                   exit.destination.trimmed());
 
     const QSqlDatabase db = m_session.db();
     Transaction tx(db);
@@ -389,6 +415,8 @@ QVariant StockService::saveSupplier(const QVariant &code, const Record &values) 
     registries::requireFilled(values, {"NOME"}, message::EntryIncomplete);
     Record row = values;
     row.remove("COD_FORNECEDOR");
+    registries::requireState(row, "UF", m_suppliers.caption("UF"));
+    registries::normaliseCep(row, "CEP", m_suppliers.caption("CEP"));
     if (!code.isValid())
         return m_suppliers.insert(row);
     m_suppliers.update(code, row);
@@ -419,6 +447,7 @@ void StockService::addCategory(const QString &description) const
     const QString d = description.trimmed();
     if (d.isEmpty())
         throw Refusal(QStringLiteral("Digite a descrição da categoria."));
+    checkTextWidth(QStringLiteral("CATEGORIA"), QStringLiteral("DESCRICAO"), QStringLiteral("Categoria"), d);
     if (scalar(m_session.db(), QStringLiteral("select count(*) from categoria where descricao = :vdesc"),
                {{":vdesc", d}})
             .toInt()

@@ -102,7 +102,8 @@ public:
     // ---- products
     std::optional<Product> product(const QVariant &code) const;
     // "Produto" and "Categoria" are required ("Não posso gravar registro
-    // incompleto!"); a category not yet listed joins the categories. A new
+    // incompleto!"); "Estoque Mínimo" may be empty, else from 0 to
+    // core::limits::kQuantity; a category not yet listed joins the categories. A new
     // product's code is filled by the database. Stock and last price are
     // never written here. Returns the code.
     QVariant saveProduct(const Product &product) const;
@@ -120,15 +121,18 @@ public:
     // changes: the quantity is then added only by the difference, so
     // "Gravar" pressed twice does not add twice. Returns the entry's code.
     // Refused, nothing written: no date or product ("Cadastro incompleto!."),
-    // a quantity that is not a number above zero, a negative price, an expiry
+    // a quantity that is not a number above zero or is above
+    // core::limits::kQuantity, a negative price or one above
+    // core::limits::kMoney, a "Lote" longer than its column, an expiry
     // before the entry's date, a product that is gone, a change of product
     // on a written entry.
     QVariant saveEntry(const Entry &entry) const;
     // Writes the exit: the product and the batch are lowered and the exit
     // row written, all at once. Refused, nothing written: no date or
     // quantity ("Dados incompletos!."), no product, a quantity that is not a
-    // number above zero, more than the product has in stock or the chosen
-    // batch has left.
+    // number above zero or is above core::limits::kQuantity, a "Destino"
+    // longer than its column, more than the product has in stock or the
+    // chosen batch has left.
     std::vector<ExitRow> recordExit(const Exit &exit) const;
     // The batches of a product that still hold something, the first to
     // expire first (batches without expiry last).
@@ -139,14 +143,15 @@ public:
     std::unique_ptr<ListModel> supplierList() const;
     std::vector<Choice> supplierChoices() const;
     std::optional<Record> supplier(const QVariant &code) const;
-    // "Nome" is required ("Cadastro incompleto!."); a new supplier's code
-    // comes from the database. Returns the code.
+    // "Nome" is required ("Cadastro incompleto!."); a filled "UF" must be one
+    // of the states and a filled "CEP" eight digits (kept as 99999-999); a
+    // new supplier's code comes from the database. Returns the code.
     QVariant saveSupplier(const QVariant &code, const Record &values) const;
     void removeSupplier(const QVariant &code) const;
 
     // ---- categories
     QStringList categories() const;
-    // Refused when blank or already there.
+    // Refused when blank, longer than its column or already there.
     void addCategory(const QString &description) const;
     void removeCategory(const QString &description) const;
 

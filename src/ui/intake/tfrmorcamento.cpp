@@ -154,8 +154,7 @@ QWidget *TFrmOrcamento::buildHeader()
     auto *header = new QWidget(this);
     m_control = readOnlyBox(header, Qt::AlignRight);
     m_control->setMaximumWidth(110);
-    m_name = new CaseBox(CaseBox::Case::Upper, header);
-    m_name->setMaxLength(50);
+    m_name = new CaseBox(CaseBox::Case::Upper, header); // a name too long is refused by the service, not cut
     m_plan = new QComboBox(header);
     m_plan->setMinimumWidth(260);
     m_planCode = new QLabel(header);

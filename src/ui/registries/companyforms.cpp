@@ -22,7 +22,7 @@ EditorMode editorMode()
 
 TFrmEmpresas::TFrmEmpresas(const data::Session &session, QWidget *parent)
     : RegistryEditor(
-        QStringLiteral("EMPRESAS / CLÍNICAS / HOSPITAIS"), "empresa", std::make_unique<CompanyService>(session),
+        QStringLiteral("EMPRESAS / CLÍNICAS / HOSPITAIS"), std::make_unique<CompanyService>(session),
         {
             {"CODIGO", QStringLiteral("Código"), FieldKind::ReadOnly},
             {"NOME", QStringLiteral("Nome")},

@@ -84,7 +84,7 @@ QString planQuestion(const data::Record &plan)
 } // namespace
 
 TFrmTabelas::TFrmTabelas(QSqlDatabase db, QWidget *parent)
-    : RegistryEditor(QStringLiteral("TABELAS"), "tabpreco", std::make_unique<PriceTableService>(std::move(db)),
+    : RegistryEditor(QStringLiteral("TABELAS"), std::make_unique<PriceTableService>(std::move(db)),
                      {
                          {"C_TAB", QStringLiteral("Código")},
                          {"DESCRICAO", QStringLiteral("Descrição")},
@@ -100,7 +100,7 @@ TFrmTabelas::TFrmTabelas(QSqlDatabase db, QWidget *parent)
 }
 
 TFrmConv::TFrmConv(const data::Session &session, Mode mode, QWidget *parent)
-    : RegistryEditor(kPlanTitle, "convenio", std::make_unique<PlanService>(session, rightFor(mode)), planFields(),
+    : RegistryEditor(kPlanTitle, std::make_unique<PlanService>(session, rightFor(mode)), planFields(),
                      planMode(mode), parent)
 {
     static_cast<PlanService &>(service()).checkAccess();
@@ -108,7 +108,7 @@ TFrmConv::TFrmConv(const data::Session &session, Mode mode, QWidget *parent)
     setChoices("C_TAB", PriceTableService(session.db()).codes());
 
     auto *group = new QGroupBox(QStringLiteral("CONTATOS"), body());
-    m_contacts = new RegistryEditor(QString(), "contato", std::make_unique<ContactService>(session, rightFor(mode)),
+    m_contacts = new RegistryEditor(QString(), std::make_unique<ContactService>(session, rightFor(mode)),
                                     contactFields(mode), EditorMode{}, group);
     m_contacts->embed();
     m_contacts->setDeleteQuestion([](const data::Record &contact) {

@@ -5,7 +5,7 @@
 namespace qv::ui {
 
 TFrmPosto::TFrmPosto(QSqlDatabase db, QWidget *parent)
-    : RegistryEditor(QStringLiteral("P O S T O S"), "posto",
+    : RegistryEditor(QStringLiteral("P O S T O S"),
                      std::make_unique<data::registries::PostService>(std::move(db)),
                      {
                          {"CO_POSTO", QStringLiteral("Código")},

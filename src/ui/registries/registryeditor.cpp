@@ -1,6 +1,5 @@
 #include "ui/registries/registryeditor.h"
 
-#include "data/schema.h"
 #include "ui/common/casebox.h"
 #include "ui/common/messages.h"
 
@@ -28,8 +27,7 @@ bool onlySeparators(const QString &text)
 
 } // namespace
 
-RegistryEditor::RegistryEditor(const QString &title, const char *table,
-                               std::unique_ptr<data::registries::RowService> service,
+RegistryEditor::RegistryEditor(const QString &title, std::unique_ptr<data::registries::RowService> service,
                                const std::vector<FieldDef> &fields, EditorMode mode, QWidget *parent)
     : RecordEditor(title, RecordToolbar::Gender::Masculine, parent), m_service(std::move(service)), m_mode(mode)
 {
@@ -38,7 +36,7 @@ RegistryEditor::RegistryEditor(const QString &title, const char *table,
     m_form = new QFormLayout;
     outer->addLayout(m_form);
     for (const FieldDef &f : fields)
-        addField(table, f);
+        addField(f);
 
     RecordToolbar *bar = toolbar();
     if (!m_mode.navigation) {
@@ -72,7 +70,7 @@ RegistryEditor::RegistryEditor(const QString &title, const char *table,
     });
 }
 
-void RegistryEditor::addField(const char *table, const FieldDef &f)
+void RegistryEditor::addField(const FieldDef &f)
 {
     const QString column = QLatin1String(f.column);
     QWidget *widget = nullptr;
@@ -96,13 +94,13 @@ void RegistryEditor::addField(const char *table, const FieldDef &f)
         else
             line = new QLineEdit(body());
         line->setReadOnly(f.kind == FieldKind::ReadOnly);
+        // A text longer than its column is refused by the service, naming
+        // the box: the box itself never cuts what was typed or pasted.
         if (!f.mask.isEmpty()) {
             line->setInputMask(f.mask);
             m_masked << column;
-        } else if (f.kind != FieldKind::Number) {
-            const int width = f.maxLength > 0 ? f.maxLength : data::schema::textWidth(table, f.column);
-            if (width > 0)
-                line->setMaxLength(width);
+        } else if (f.maxLength > 0) {
+            line->setMaxLength(f.maxLength);
         }
         if (f.kind == FieldKind::Number)
             m_bindings.number(column, line, f.label, f.decimals);

@@ -27,7 +27,7 @@ struct FieldDef {
     QString mask = {};   // input mask; a box holding only the mask's separators reads as empty
     QString note = {};   // text shown beside the box
     QString button = {}; // caption of a button beside the box (buttonOf)
-    int maxLength = 0;   // 0: the column's width
+    int maxLength = 0;   // 0: no limit in the box (the service refuses a text longer than its column)
     int decimals = 2;    // Number boxes
 };
 
@@ -42,9 +42,8 @@ struct EditorMode {
 class RegistryEditor : public RecordEditor {
     Q_OBJECT
 public:
-    // `table` names the columns' table (their widths limit the boxes). Call
-    // start() once the form is complete.
-    RegistryEditor(const QString &title, const char *table, std::unique_ptr<data::registries::RowService> service,
+    // Call start() once the form is complete.
+    RegistryEditor(const QString &title, std::unique_ptr<data::registries::RowService> service,
                    const std::vector<FieldDef> &fields, EditorMode mode, QWidget *parent = nullptr);
 
     // The question "Excluir" asks about the record shown.
@@ -84,7 +83,7 @@ protected:
     QString deleteQuestion() const override;
 
 private:
-    void addField(const char *table, const FieldDef &field);
+    void addField(const FieldDef &field);
 
     std::unique_ptr<data::registries::RowService> m_service;
     EditorMode m_mode;

@@ -69,7 +69,7 @@ QString vetQuestion(const data::Record &vet)
 } // namespace
 
 TFrmMedicos::TFrmMedicos(const data::Session &session, Mode mode, QWidget *parent)
-    : RegistryEditor(kTitle, "medico",
+    : RegistryEditor(kTitle,
                      std::make_unique<VeterinarianService>(session, mode == Mode::Quick ? data::right::Cadastro
                                                                                         : data::right::Profissionais),
                      fields(mode), editorMode(mode), parent)

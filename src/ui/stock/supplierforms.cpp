@@ -74,7 +74,6 @@ TFrmFornecedores::TFrmFornecedores(const data::stock::StockService &service, QWi
         m_boxes.insert(QLatin1String(f.column), box);
         form->addRow(QString::fromUtf8(f.caption), box);
     }
-    m_boxes.value("UF")->setMaxLength(2);
     auto *save = plain(m_panel, QStringLiteral("Gravar"));
     auto *cancel = plain(m_panel, QStringLiteral("Cancelar"));
     auto *panelButtons = new QHBoxLayout;
@@ -172,7 +171,6 @@ TFrmCategoria::TFrmCategoria(const data::stock::StockService &service, QWidget *
     const TitleBar title = makeTitleBar(this, QStringLiteral("CATEGORIA"));
     m_list = new QListWidget(this);
     m_new = new CaseBox(CaseBox::Case::Upper, this);
-    m_new->setMaxLength(50);
     m_new->setPlaceholderText(QStringLiteral("Nova categoria"));
     auto *add = plain(this, QStringLiteral("Incluir"));
     auto *remove = plain(this, QStringLiteral("Excluir"));

@@ -64,9 +64,7 @@ TFrmCadEstoque::TFrmCadEstoque(const data::stock::StockService &service, const Q
     m_code->setToolTip(QStringLiteral("Dado pelo sistema ao gravar"));
     m_category = new QComboBox(this);
     m_name = new CaseBox(CaseBox::Case::Upper, this);
-    m_name->setMaxLength(200);
     m_unit = new CaseBox(CaseBox::Case::Upper, this);
-    m_unit->setMaxLength(10);
     m_stock = shown(this);
     m_minimum = new QLineEdit(this);
     m_lastPrice = shown(this);
@@ -79,7 +77,6 @@ TFrmCadEstoque::TFrmCadEstoque(const data::stock::StockService &service, const Q
     // A category not yet listed may be typed: it joins the list when saved.
     m_category->setEditable(true);
     m_category->setInsertPolicy(QComboBox::NoInsert);
-    m_category->lineEdit()->setMaxLength(50);
     m_category->setCurrentText(m_product.category);
     connect(m_category->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &typed) {
         if (typed != typed.toUpper()) {

@@ -121,7 +121,6 @@ EntryPanel::EntryPanel(const data::stock::StockService &service, QWidget *parent
 {
     m_supplier = new QComboBox(this);
     m_lot = new CaseBox(CaseBox::Case::Upper, this);
-    m_lot->setMaxLength(10);
     m_expiry = new DateBox(this);
     m_quantity = new QLineEdit(this);
     m_price = new QLineEdit(this);
@@ -193,7 +192,6 @@ ExitPanel::ExitPanel(const data::stock::StockService &service, QWidget *parent)
     m_expiry->setFocusPolicy(Qt::NoFocus);
     m_quantity = new QLineEdit(this);
     m_destination = new CaseBox(CaseBox::Case::Upper, this);
-    m_destination->setMaxLength(100);
     layOut({{QStringLiteral("Produto"), m_product},
             {QStringLiteral("Lote"), m_batch},
             {QStringLiteral("Validade"), m_expiry},
