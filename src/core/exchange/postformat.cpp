@@ -85,52 +85,6 @@ QString inRecord(const char *record, const QString &key)
                          : QStringLiteral(" do %1 %2").arg(QLatin1String(record), key);
 }
 
-// ---- PostXmlWriter -------------------------------------------------------
-
-void PostXmlWriter::open(const char *element)
-{
-    m_text += u'<';
-    m_text += QLatin1String(element);
-    m_text += u'>';
-}
-
-void PostXmlWriter::close(const char *element)
-{
-    m_text += QLatin1String("</");
-    m_text += QLatin1String(element);
-    m_text += u'>';
-}
-
-void PostXmlWriter::field(const char *element, const QString &value)
-{
-    open(element);
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&':
-            m_text += QLatin1String("&amp;");
-            break;
-        case '<':
-            m_text += QLatin1String("&lt;");
-            break;
-        case '>':
-            m_text += QLatin1String("&gt;");
-            break;
-        case '\r':
-            m_text += QLatin1String("&#13;");
-            break;
-        case '\n':
-            m_text += QLatin1String("&#10;");
-            break;
-        default:
-            // XML has no way to carry other control characters.
-            m_text += (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF
-                          ? QChar(u'?')
-                          : c;
-        }
-    }
-    close(element);
-}
-
 // ---- PostXmlReader -------------------------------------------------------
 
 PostXmlReader::PostXmlReader(QIODevice &device, int maxDepth) : m_device(device), m_maxDepth(maxDepth)

@@ -2,12 +2,10 @@
 // Text rules of the files exchanged with the collection posts, shared by the
 // requisition file (post to central) and the results file (central to post):
 //
-//  - one line, no XML declaration, no indentation; every element is written,
-//    an empty value as <tag></tag>;
-//  - element content escapes "&", "<" and ">"; line breaks inside a value
-//    are written as character references (&#13; &#10;) so that the file stays
-//    one line and the breaks come back when read; other control characters
-//    become "?";
+//  - the one-line XML of every exchange file (core/exchange/batchtext.h):
+//    no XML declaration, every element written, "&", "<" and ">" escaped,
+//    line breaks inside a value as &#13; &#10; (they come back when read),
+//    other control characters as "?";
 //  - Windows-1252 without byte-order mark, "?" for characters outside it;
 //  - dates dd/mm/yyyy, a missing date as 30/12/1899 (day zero of the date
 //    system) and read back as no date; times hh:mm:ss;
@@ -18,6 +16,7 @@
 // entity of any kind beyond XML's own), no nesting deeper than the format,
 // no file larger than kMaxPostFileBytes, a file cut short is an error, and a
 // value that does not convert is refused naming its element.
+#include "core/exchange/batchtext.h"
 #include "core/exchange/windows1252.h"
 
 #include <QBuffer>
@@ -71,20 +70,20 @@ template <class Record> struct PostField {
     const char *column;
 };
 
-// Writes one line of XML.
+// Writes one line of XML (OneLineXml) with the records' fields.
 class PostXmlWriter {
 public:
-    void open(const char *element);
-    void close(const char *element);
-    void field(const char *element, const QString &value);
+    void open(const char *element) { m_xml.open(element); }
+    void close(const char * /*element*/) { m_xml.close(); }
+    void field(const char *element, const QString &value) { m_xml.value(element, value); }
 
     template <class Record> void fields(const Record &r, const std::vector<PostField<Record>> &list)
     {
         for (const PostField<Record> &f : list)
             field(f.element, fieldText(r, f));
     }
-    QByteArray bytes() const { return toWindows1252(m_text); }
-    QString text() const { return m_text; }
+    QByteArray bytes() const { return toWindows1252(m_xml.text()); }
+    QString text() const { return m_xml.text(); }
 
 private:
     template <class Record> static QString fieldText(const Record &r, const PostField<Record> &f)
@@ -104,7 +103,7 @@ private:
         return {};
     }
 
-    QString m_text;
+    OneLineXml m_xml;
 };
 
 // Reads a file of the format token by token, with the limits above. Every
