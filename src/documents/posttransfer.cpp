@@ -1,5 +1,6 @@
 #include "documents/posttransfer.h"
 
+#include "core/exchange/ownerfile.h"
 #include "core/exchange/postrequisitions.h"
 #include "core/exchange/postresults.h"
 #include "data/exchange/postexchange.h"
@@ -9,7 +10,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace qv::documents {
@@ -41,11 +41,12 @@ data::ServerAccount account(const data::ConfigFile &config, const data::SecretBo
     return a;
 }
 
+// The files carry the clients' names, addresses and web passwords.
 void save(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw data::Refusal(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    QString why;
+    if (!core::exchange::writeOwnerOnly(path, bytes, &why))
+        throw data::Refusal(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, why));
 }
 
 // The share of a transfer between `from` and `to` percent.

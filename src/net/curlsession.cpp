@@ -1,8 +1,9 @@
 #include "net/curlsession.h"
 
+#include "core/exchange/ownerfile.h"
+
 #include <QDir>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <new>
@@ -290,18 +291,22 @@ QString displayUrl(const QUrl &url)
 
 Result performToFile(CurlSession &session, const QString &path, const QString &what)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto cannotWrite = [&](const QString &why) {
         return failed(Failure::LocalFile, QStringLiteral("%1: não foi possível gravar o arquivo %2 (%3)")
-                                              .arg(what, QDir::toNativeSeparators(path), file.errorString()));
-    session.receiveInto(&file);
+                                              .arg(what, QDir::toNativeSeparators(path), why));
+    };
+    // Downloads hold personal data: readable by the owner only from the start.
+    core::exchange::OwnerOnlyFile file(path);
+    if (!file.open())
+        return cannotWrite(file.errorString());
+    session.receiveInto(&file.device());
     Result result = session.perform(what);
     if (!result)
         return result; // the temporary file is discarded; the destination is untouched
     if (!file.commit()) {
-        result.failure = Failure::LocalFile;
-        result.message = QStringLiteral("%1: não foi possível gravar o arquivo %2 (%3)")
-                             .arg(what, QDir::toNativeSeparators(path), file.errorString());
+        const long code = result.responseCode;
+        result = cannotWrite(file.errorString());
+        result.responseCode = code;
     }
     return result;
 }

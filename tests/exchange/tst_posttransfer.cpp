@@ -4,6 +4,7 @@
 // quorvane-admin share, by the screen and by quorvane-admin; a missing file,
 // a server down or not set up, and a damaged file change nothing.
 #include "../net/loopbackserver.h"
+#include "../net/testfiles.h"
 #include "postfixture.h"
 #include "recordingsink.h"
 #include "refusal.h"
@@ -128,12 +129,14 @@ private Q_SLOTS:
         QVERIFY(!local.isEmpty());
         QCOMPARE(readAll(onServer(QStringLiteral("QV02PC.xml"))), local);
         QVERIFY(QDir(m_post->localFile(QString())).entryList(QDir::Files) == QStringList{QStringLiteral("QV02PC.xml")});
+        QCOMPARE(qvtest::fileMode(m_post->localFile(QStringLiteral("QV02PC.xml"))), 0600);
 
         const PostTransferOutcome received = m_central->run(PostDirection::ReceiveAtCentral);
         QVERIFY2(received.ok, qPrintable(received.message));
         QCOMPARE(received.message, QStringLiteral("Finalizada a importação para Central"));
         QVERIFY(received.text.contains(QStringLiteral("CODIGO INT..: 02-0000000001")));
         QCOMPARE(m_central->lab.value("select count(*) from paciente where lab = '02'").toInt(), 2);
+        QCOMPARE(qvtest::fileMode(m_central->localFile(QStringLiteral("QV02PC.xml"))), 0600); // as downloaded
         const QStringList once = m_central->lab.dump();
         QVERIFY(m_central->run(PostDirection::ReceiveAtCentral).ok);
         QCOMPARE(m_central->lab.dump(), once);

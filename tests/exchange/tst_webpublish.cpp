@@ -164,6 +164,7 @@ private Q_SLOTS:
         QCOMPARE(first.marked, 2);
         QCOMPARE(readAll(onServer(QStringLiteral("DM.xml"))), fixture(QStringLiteral("web_results_db.xml")));
         QCOMPARE(readAll(local(QStringLiteral("DM.xml"))), fixture(QStringLiteral("web_results_db.xml")));
+        QCOMPARE(qvtest::fileMode(local(QStringLiteral("DM.xml"))), 0600); // it holds the clients' web passwords
         const QStringList states = {released("01-0000000002"), released("01-0000000009"), released("01-0000000003"),
                                     released("01-0000000004")};
         QCOMPARE(states, QStringList({"N", "N", "N", "S"}));

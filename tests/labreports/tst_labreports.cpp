@@ -3,6 +3,7 @@
 // pages per requisition, the report's e-mail, and quorvane-admin laudo
 // (refusals, log, printed mark, sending, and a failed send changing nothing).
 #include "../net/loopbackserver.h"
+#include "../net/testfiles.h"
 #include "../report/fixture.h"
 #include "dbfixture.h"
 #include "testregistry.h"
@@ -443,6 +444,7 @@ private Q_SLOTS:
         AdminRun r = laudo(m_code, {QStringLiteral("--email")});
         QCOMPARE(r.code, 1);
         QVERIFY2(!r.err.trimmed().isEmpty(), qPrintable(r.out));
+        QCOMPARE(qvtest::fileMode(m_dir.filePath(QStringLiteral("laudo.pdf"))), 0600);
         QCOMPARE(printedLogRows(m_code), 0);
         QVERIFY(value("select impresso from paciente where codigo_int = :v", code(m_code)).isNull());
 

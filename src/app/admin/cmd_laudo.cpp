@@ -10,7 +10,6 @@
 #include "data/sql.h"
 #include "documents/labreports.h"
 #include "documents/mailsettings.h"
-#include "report/render.h"
 #include "report/reporterror.h"
 
 #include <optional>
@@ -82,7 +81,7 @@ int runLaudo(const QStringList &args, QTextStream &out, QTextStream &err)
             const report::Document document = documents::makeDocument(
                 data::text(lab.value(QStringLiteral("RELATORIOS"))), print.templateFile,
                 [&](report::ReportEngine &engine) { documents::bindLabReport(engine, print); });
-            report::writePdf(document, a.pdf);
+            documents::writeReportPdf(document, a.pdf);
             out << document.pageCount() << (document.pageCount() == 1 ? " página gravada em " : " páginas gravadas em ")
                 << a.pdf << '\n';
             if (mail) {

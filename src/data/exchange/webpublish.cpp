@@ -1,12 +1,12 @@
 #include "data/exchange/webpublish.h"
 
+#include "core/exchange/ownerfile.h"
 #include "core/exchange/webpublish.h"
 #include "data/errors.h"
 #include "data/sql.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace qv::data::exchange {
@@ -106,11 +106,13 @@ std::vector<web::RequisitionItem> releasedRequisitions(const QSqlDatabase &db)
     return rows;
 }
 
+// The results file carries each client's web password: readable by its
+// owner only.
 void saveFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw DbError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    QString why;
+    if (!core::exchange::writeOwnerOnly(path, bytes, &why))
+        throw DbError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, why));
 }
 
 } // namespace
