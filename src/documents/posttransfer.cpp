@@ -3,6 +3,7 @@
 #include "core/exchange/ownerfile.h"
 #include "core/exchange/postrequisitions.h"
 #include "core/exchange/postresults.h"
+#include "data/activitylog.h"
 #include "data/exchange/postexchange.h"
 #include "data/exchangesettings.h"
 #include "net/ftpclient.h"
@@ -59,8 +60,16 @@ net::ProgressCallback transferShare(const PostProgress &progress, int from, int 
     };
 }
 
-PostTransferOutcome upload(const data::ServerAccount &a, const QString &codnet, const QString &path,
-                           const QString &name, const PostProgress &progress)
+// The failure told to the person, its technical account kept in the log.
+PostTransferOutcome failed(const data::Session &session, const QString &what, const net::Result &result,
+                           const QString &message)
+{
+    data::logNetworkFailure(session.db(), session.user(), what, result.detail);
+    return {false, message, {}};
+}
+
+PostTransferOutcome upload(const data::Session &session, const data::ServerAccount &a, const QString &codnet,
+                           const QString &path, const QString &name, const PostProgress &progress)
 {
     net::FtpSettings settings;
     settings.host = a.host;
@@ -74,7 +83,8 @@ PostTransferOutcome upload(const data::ServerAccount &a, const QString &codnet, 
         sent = ftp.upload(path, target, net::FolderPolicy::MustExist, transferShare(progress, 40, 95));
     if (!sent) {
         const bool connecting = sent.failure == net::Failure::Connect || sent.failure == net::Failure::Login;
-        return {false, connecting ? QStringLiteral("Não conectou : ") + sent.message : sent.message, {}};
+        return failed(session, QStringLiteral("envio de ") + name, sent,
+                      connecting ? QStringLiteral("Não conectou : ") + sent.message : sent.message);
     }
     return {true, QStringLiteral("Transferido para webservice da Trevalune"), {}};
 }
@@ -108,7 +118,7 @@ PostTransferOutcome runPostTransfer(data::Session &session, const data::ConfigFi
                 : core::exchange::writeResultsFile(exchange.resultsToSend(post, now));
         save(path, bytes);
         step(40);
-        PostTransferOutcome outcome = upload(server, codnet, path, name, progress);
+        PostTransferOutcome outcome = upload(session, server, codnet, path, name, progress);
         outcome.text = core::exchange::fromWindows1252(bytes);
         step(100);
         return outcome;
@@ -122,7 +132,8 @@ PostTransferOutcome runPostTransfer(data::Session &session, const data::ConfigFi
                         QString::fromLatin1(QUrl::toPercentEncoding(name));
     const net::Result got = net::httpDownload(url, path, std::chrono::seconds(60), transferShare(progress, 10, 60));
     if (!got)
-        return {false, QStringLiteral("Erro no download: ") + got.message, {}};
+        return failed(session, QStringLiteral("download de ") + name, got,
+                      QStringLiteral("Erro no download: ") + got.message);
     step(60);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

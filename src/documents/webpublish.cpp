@@ -22,6 +22,8 @@ WebOutcome send(const WebPublishService &service, const data::ServerAccount &acc
     if (outcome.sent) {
         outcome.page = WebPublishService::importPage(account, file);
         outcome.marked = service.markPublished(file.requisitions);
+    } else {
+        service.logFailure(QStringLiteral("envio de ") + file.remoteName, r.detail);
     }
     outcome.file = std::move(file);
     return outcome;

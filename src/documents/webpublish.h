@@ -7,7 +7,9 @@
 // Results are marked as published (LIBERADO "N") only after the file reached
 // the server, all together; a failed upload marks nothing, so the same
 // requisitions go out with the next publication. The local file stays
-// written either way and "Somente Envio" can send it again.
+// written either way (readable by its owner only) and "Somente Envio" can
+// send it again. A failed upload is told in Portuguese; its technical
+// account goes to the activity log.
 #include "data/exchange/webpublish.h"
 #include "net/netresult.h"
 

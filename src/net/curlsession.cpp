@@ -183,6 +183,7 @@ Result CurlSession::perform(const QString &what)
 {
     errorBuffer_[0] = '\0';
     localError_.clear();
+    localDetail_.clear();
     lastReply_.clear();
     refusal_.clear();
     refusalContinues_ = false;
@@ -197,6 +198,7 @@ Result CurlSession::perform(const QString &what)
     if (!localError_.isEmpty()) {
         result.failure = Failure::LocalFile;
         result.message = what + QStringLiteral(": ") + localError_;
+        result.detail = localDetail_;
         return result;
     }
     Mapping mapping = mapCode(code);
@@ -207,16 +209,19 @@ Result CurlSession::perform(const QString &what)
         mapping = {Failure::Refused, "o servidor recusou o pedido"};
     result.failure = mapping.failure;
     result.message = what + QStringLiteral(": ") + QString::fromUtf8(mapping.reason);
+    if (result.responseCode >= 400)
+        result.message += QStringLiteral(" (código %1)").arg(result.responseCode);
     if (mapping.failure == Failure::Cancelled)
         return result;
 
-    QString detail = QString::fromUtf8(errorBuffer_).trimmed();
-    if (detail.isEmpty())
-        detail = QString::fromUtf8(curl_easy_strerror(code));
-    result.message += QStringLiteral(" (%1)").arg(detail);
+    // curl's text and the server's reply are English: they go to the log.
+    result.detail = QString::fromUtf8(errorBuffer_).trimmed();
+    if (result.detail.isEmpty())
+        result.detail = QString::fromUtf8(curl_easy_strerror(code));
+    result.detail += QStringLiteral(" [curl %1]").arg(int(code));
     const QByteArray &reply = refusal_.isEmpty() ? lastReply_ : refusal_;
     if (result.responseCode >= 400 && !reply.isEmpty())
-        result.message += QStringLiteral(". Resposta do servidor: %1").arg(QString::fromUtf8(reply));
+        result.detail += QStringLiteral(" Resposta do servidor: %1").arg(QString::fromUtf8(reply));
     return result;
 }
 
@@ -225,8 +230,8 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *self)
     auto *session = static_cast<CurlSession *>(self);
     const qint64 bytes = qint64(size * count);
     if (session->sink_->write(data, bytes) != bytes) {
-        session->localError_ = QStringLiteral("não foi possível gravar o arquivo local (%1)")
-                                   .arg(session->sink_->errorString());
+        session->localError_ = QStringLiteral("não foi possível gravar o arquivo local");
+        session->localDetail_ = session->sink_->errorString();
         return 0;
     }
     return size_t(bytes);
@@ -237,8 +242,8 @@ size_t CurlSession::onRead(char *data, size_t size, size_t count, void *self)
     auto *session = static_cast<CurlSession *>(self);
     const qint64 got = session->source_->read(data, qint64(size * count));
     if (got < 0) {
-        session->localError_ = QStringLiteral("não foi possível ler o arquivo local (%1)")
-                                   .arg(session->source_->errorString());
+        session->localError_ = QStringLiteral("não foi possível ler o arquivo local");
+        session->localDetail_ = session->source_->errorString();
         return CURL_READFUNC_ABORT;
     }
     return size_t(got);
@@ -276,11 +281,12 @@ int CurlSession::onProgress(void *self, curl_off_t dlTotal, curl_off_t dlNow, cu
     return goOn ? 0 : 1;
 }
 
-Result failed(Failure failure, const QString &message)
+Result failed(Failure failure, const QString &message, const QString &detail)
 {
     Result result;
     result.failure = failure;
     result.message = message;
+    result.detail = detail;
     return result;
 }
 

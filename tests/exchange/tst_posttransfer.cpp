@@ -181,6 +181,18 @@ private Q_SLOTS:
         r = m_central->run(PostDirection::SendToPost);
         QVERIFY(!r.ok);
         QVERIFY2(r.message.startsWith(QStringLiteral("Não conectou : ")), qPrintable(r.message));
+        // the network library's account of each failure is in the log, not in the message
+        QSqlQuery logged = data::exec(m_central->lab.db(),
+                                      QStringLiteral("select atividade, obs from logs where atividade starting "
+                                                     "'Falha de comunicação: ' order by rid"));
+        QStringList activities;
+        while (logged.next()) {
+            activities << logged.value(0).toString();
+            QVERIFY(!data::text(logged.value(1)).isEmpty());
+            QVERIFY(!r.message.contains(data::text(logged.value(1))));
+        }
+        QCOMPARE(activities.filter(QStringLiteral("envio de QV02CP.xml")).size(), 1);
+        QVERIFY(activities.contains(QStringLiteral("Falha de comunicação: download de QV03PC.xml")));
 
         // not set up
         data::saveServerAccount(m_central->config, m_central->secrets, data::ExchangeServer::CollectionPost, {});

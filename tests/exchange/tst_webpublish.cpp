@@ -292,6 +292,11 @@ private Q_SLOTS:
         QVERIFY2(outcome.message.startsWith(QStringLiteral("Não conectou : ")) && outcome.message.size() > 16,
                  qPrintable(outcome.message));
         QVERIFY(!outcome.message.contains(password));
+        // the person reads Portuguese; the network library's account is in the log
+        const QString detail = data::text(data::scalar(
+            db(), QStringLiteral("select obs from logs where atividade = 'Falha de comunicação: envio de DM.xml'")));
+        QVERIFY2(!detail.isEmpty() && !outcome.message.contains(detail), qPrintable(outcome.message));
+        QVERIFY(!detail.contains(password));
         QCOMPARE(outcome.marked, 0);
         QVERIFY(outcome.page.isEmpty());
         QCOMPARE(released("01-0000000002"), QStringLiteral("S"));

@@ -6,6 +6,7 @@
 #include "net/httpclient.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include "testfiles.h"
 
@@ -18,6 +19,10 @@ using qvtest::writeFile;
 using std::chrono::seconds;
 
 namespace {
+
+// Words of curl's and the servers' own texts, which no message may carry.
+const QRegularExpression kEnglish(QStringLiteral("\\b(Failed|Could|Connection|connect|timed|Operation|error|"
+                                                 "returned|Not Found|File not found)\\b"));
 
 QByteArray sampleBytes()
 {
@@ -120,6 +125,12 @@ private Q_SLOTS:
         if (status)
             QCOMPARE(r.responseCode, status);
         QVERIFY2(!r.message.isEmpty() && !r.message.contains(QStringLiteral("restos")), qPrintable(r.message));
+        // the person reads Portuguese; curl's own account is kept apart for the log
+        QVERIFY2(!r.message.contains(kEnglish), qPrintable(r.message));
+        if (failure != Failure::Cancelled && failure != Failure::InvalidInput)
+            QVERIFY2(!r.detail.isEmpty() && !r.message.contains(r.detail), qPrintable(r.detail));
+        if (status)
+            QVERIFY2(r.message.endsWith(QStringLiteral("(código %1)").arg(status)), qPrintable(r.message));
 
         const QString file = local_.filePath(QStringLiteral("guardado.xml"));
         QVERIFY(writeFile(file, "versão anterior"));

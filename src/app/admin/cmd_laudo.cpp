@@ -4,6 +4,7 @@
 // reports.
 #include "command.h"
 
+#include "data/activitylog.h"
 #include "data/results/labprint.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -89,6 +90,8 @@ int runLaudo(const QStringList &args, QTextStream &out, QTextStream &err)
                     document, *mail, documents::requisitionMail(lab, requisition.nome, requisition.email, a.codigoInt));
                 if (!sent) {
                     err << sent.message << '\n';
+                    data::logNetworkFailure(db, session.user(), QStringLiteral("e-mail do laudo ") + a.codigoInt,
+                                            sent.detail);
                     return 1;
                 }
                 out << "E-mail enviado para " << requisition.email << ".\n";

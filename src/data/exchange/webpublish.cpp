@@ -2,6 +2,7 @@
 
 #include "core/exchange/ownerfile.h"
 #include "core/exchange/webpublish.h"
+#include "data/activitylog.h"
 #include "data/errors.h"
 #include "data/sql.h"
 
@@ -242,6 +243,11 @@ int WebPublishService::markPublished(const QStringList &requisitions) const
                       .numRowsAffected();
     t.commit();
     return marked;
+}
+
+void WebPublishService::logFailure(const QString &what, const QString &detail) const
+{
+    logNetworkFailure(m_session.db(), m_session.user(), what, detail);
 }
 
 } // namespace qv::data::exchange

@@ -81,6 +81,9 @@ public:
     // Returns how many were marked.
     int markPublished(const QStringList &requisitions) const;
 
+    // Keeps the technical account of a failed upload in the activity log.
+    void logFailure(const QString &what, const QString &detail) const;
+
 private:
     QString codnet() const;
     WebFile fileOf(WebKind kind) const;
