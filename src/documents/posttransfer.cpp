@@ -130,7 +130,9 @@ PostTransferOutcome runPostTransfer(data::Session &session, const data::ConfigFi
     const QString url = base + QStringLiteral("/webservice/postos/") +
                         QString::fromLatin1(QUrl::toPercentEncoding(codnet)) + QLatin1Char('/') +
                         QString::fromLatin1(QUrl::toPercentEncoding(name));
-    const net::Result got = net::httpDownload(url, path, std::chrono::seconds(60), transferShare(progress, 10, 60));
+    // A file larger than any the import reads stops as it arrives.
+    const net::Result got = net::httpDownload(url, path, std::chrono::seconds(60), transferShare(progress, 10, 60),
+                                              core::exchange::kMaxPostFileBytes);
     if (!got)
         return failed(session, QStringLiteral("download de ") + name, got,
                       QStringLiteral("Erro no download: ") + got.message);

@@ -145,6 +145,13 @@ void CurlSession::receiveInto(QIODevice *device)
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
 }
 
+void CurlSession::setMaxBytes(qint64 bytes)
+{
+    maxBytes_ = bytes;
+    if (bytes > 0)
+        curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(bytes));
+}
+
 void CurlSession::sendFrom(QIODevice *device)
 {
     source_ = device;
@@ -184,6 +191,8 @@ Result CurlSession::perform(const QString &what)
     errorBuffer_[0] = '\0';
     localError_.clear();
     localDetail_.clear();
+    received_ = 0;
+    tooLarge_ = false;
     lastReply_.clear();
     refusal_.clear();
     refusalContinues_ = false;
@@ -199,6 +208,18 @@ Result CurlSession::perform(const QString &what)
         result.failure = Failure::LocalFile;
         result.message = what + QStringLiteral(": ") + localError_;
         result.detail = localDetail_;
+        return result;
+    }
+    if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+        constexpr qint64 kMegabyte = 1024 * 1024;
+        result.failure = Failure::TooLarge;
+        result.message = what + QStringLiteral(": o arquivo é maior do que o aceito (%1)")
+                                    .arg(maxBytes_ % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(maxBytes_ / kMegabyte)
+                                                                    : QStringLiteral("%1 bytes").arg(maxBytes_));
+        result.detail = QStringLiteral("%1 bytes recebidos; limite de %2 bytes [curl %3]")
+                            .arg(received_)
+                            .arg(maxBytes_)
+                            .arg(int(code));
         return result;
     }
     Mapping mapping = mapCode(code);
@@ -229,6 +250,11 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *self)
 {
     auto *session = static_cast<CurlSession *>(self);
     const qint64 bytes = qint64(size * count);
+    session->received_ += bytes;
+    if (session->maxBytes_ > 0 && session->received_ > session->maxBytes_) {
+        session->tooLarge_ = true;
+        return 0;
+    }
     if (session->sink_->write(data, bytes) != bytes) {
         session->localError_ = QStringLiteral("não foi possível gravar o arquivo local");
         session->localDetail_ = session->sink_->errorString();

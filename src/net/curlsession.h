@@ -40,6 +40,9 @@ public:
     void setStallTimeout(std::chrono::seconds timeout);
     void setProgress(const ProgressCallback &progress, Direction direction);
     void receiveInto(QIODevice *device);
+    // A download that goes past `bytes` stops as it streams (Failure::TooLarge);
+    // a server that announces a larger size is refused before the first byte.
+    void setMaxBytes(qint64 bytes);
     void sendFrom(QIODevice *device);
     // A list handed to curl that lives as long as the session.
     curl_slist *keepList(const std::vector<QByteArray> &items);
@@ -69,6 +72,9 @@ private:
     Direction direction_ = Direction::Download;
     QString localError_;  // set when reading or writing the local device failed
     QString localDetail_; // the device's own account of it
+    qint64 maxBytes_ = 0; // 0: no limit
+    qint64 received_ = 0;
+    bool tooLarge_ = false;
     QByteArray lastReply_; // the server's last reply line (FTP, SMTP) or HTTP status line
     // The last refusal (a 4xx or 5xx reply, all its lines) of an FTP or SMTP
     // exchange: the replies that follow it (QUIT's "221 Bye") do not replace it.

@@ -19,6 +19,7 @@ enum class Failure {
     Timeout,      // connecting, a server reply or the data stalled too long
     Refused,      // the server refused the request (HTTP error status, FTP or SMTP rejection)
     Cancelled,    // the progress callback asked to stop
+    TooLarge,     // a download went past the size the caller accepts
     Other,
 };
 

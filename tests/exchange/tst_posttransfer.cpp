@@ -10,6 +10,7 @@
 #include "refusal.h"
 #include "testregistry.h"
 
+#include "core/exchange/postformat.h"
 #include "data/exchangesettings.h"
 #include "documents/posttransfer.h"
 #include "ui/common/appcontext.h"
@@ -171,6 +172,18 @@ private Q_SLOTS:
         cut.write(whole.left(whole.size() - 30));
         cut.close();
         QVERIFY(qvtest::refusalOf([&] { m_central->run(PostDirection::ReceiveAtCentral); }).contains(QStringLiteral("incompleto")));
+
+        // a file larger than any the import reads is not even downloaded
+        const QString localCopy = m_central->localFile(QStringLiteral("QV02PC.xml"));
+        const QByteArray kept = readAll(localCopy);
+        QVERIFY(cut.open(QIODevice::WriteOnly) && cut.resize(core::exchange::kMaxPostFileBytes + 1));
+        cut.close();
+        r = m_central->run(PostDirection::ReceiveAtCentral);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.startsWith(QStringLiteral("Erro no download"))
+                     && r.message.endsWith(QStringLiteral("o arquivo é maior do que o aceito (64 MB)")),
+                 qPrintable(r.message));
+        QCOMPARE(readAll(localCopy), kept);
 
         // servers down
         const quint16 nowhere = unusedPort();

@@ -15,6 +15,7 @@
 
 using namespace qv::net;
 using qvtest::readAll;
+using qvtest::fileMode;
 using qvtest::writeFile;
 using std::chrono::seconds;
 
@@ -137,6 +138,39 @@ private Q_SLOTS:
         r = httpDownload(address, file, timeout, progress);
         QCOMPARE(r.failure, failure);
         QCOMPARE(readAll(file), QByteArray("versão anterior"));
+    }
+
+    // A download past the size the caller accepts stops as soon as it goes
+    // past it, whether the server announced the size or not; the local file
+    // stays as it was.
+    void sizeLimit_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("size announced") << QStringLiteral("LAB0101PC.xml");
+        QTest::newRow("size not announced, 40 MB") << QStringLiteral("stream/41943040");
+    }
+    void sizeLimit()
+    {
+        QFETCH(QString, path);
+        constexpr qint64 kLimit = 64 * 1024;
+        const QString file = local_.filePath(QStringLiteral("limitado.xml"));
+        QVERIFY(writeFile(file, "versão anterior"));
+        qint64 received = 0;
+        const Result r = httpDownload(url(path), file, seconds(10),
+                                      [&](qint64 done, qint64) {
+                                          received = std::max(received, done);
+                                          return true;
+                                      },
+                                      kLimit);
+        QCOMPARE(r.failure, Failure::TooLarge);
+        QVERIFY2(r.message.endsWith(QStringLiteral("o arquivo é maior do que o aceito (65536 bytes)")),
+                 qPrintable(r.message));
+        QVERIFY2(received < 4 * kLimit, qPrintable(QString::number(received))); // not the 40 MB
+        QCOMPARE(readAll(file), QByteArray("versão anterior"));
+
+        QVERIFY(httpDownload(url(QStringLiteral("stream/1000")), file, seconds(10), {}, kLimit).ok());
+        QCOMPARE(readAll(file), QByteArray(1000, 'x'));
+        QCOMPARE(fileMode(file), 0600); // a download is its owner's only
     }
 
     void connectionTest()

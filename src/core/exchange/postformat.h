@@ -45,7 +45,7 @@ private:
 };
 
 // Larger files are refused before they are read.
-inline constexpr qint64 kMaxPostFileBytes = 128LL * 1024 * 1024;
+inline constexpr qint64 kMaxPostFileBytes = 64LL * 1024 * 1024;
 
 
 QString postDateText(const QDate &date); // invalid date: "30/12/1899"
