@@ -181,6 +181,55 @@ private Q_SLOTS:
         QCOMPARE(readAll(onServer(QStringLiteral("DM.xml"))), empty);
     }
 
+    // A requisition changed between the moment its file was built and the
+    // moment the upload ended is not marked as published: the site shows
+    // what the file held, so the correction stays to go with the next
+    // publication. A change the site does not show does not hold it back.
+    void changedDuringUpload_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("bolinha"); // LIBERADO of the requisition changed
+        QTest::addColumn<int>("marked");
+        QTest::newRow("result corrected")
+            << "update result set resultado = '7,3' where codigo_int = '01-0000000002' and controle = 2" << "S" << 1;
+        QTest::newRow("reference values edited")
+            << "update result set normal = '12 a 17' where codigo_int = '01-0000000002' and controle = 2" << "S" << 1;
+        QTest::newRow("long text edited") << "update resultdia set longo = 'Repetir a coleta' where controle = 11"
+                                          << "S" << 1;
+        QTest::newRow("name corrected") << "update paciente set nome = 'BOLINHA II' where codigo_int = '01-0000000002'"
+                                        << "S" << 1;
+        QTest::newRow("result row added")
+            << "insert into result (controle, codigo_int, paciente, c_exame, resultado) values "
+               "(3, '01-0000000002', 'DM000002', 'HEM', '40')"
+            << "S" << 1;
+        QTest::newRow("exam line removed") << "delete from resultdia where controle = 11" << "S" << 1;
+        QTest::newRow("blocked meanwhile")
+            << "update paciente set liberado = 'N' where codigo_int = '01-0000000002'" << "N" << 1;
+        QTest::newRow("price changed, not on the site")
+            << "update paciente set preco = 99 where codigo_int = '01-0000000002'" << "N" << 2;
+    }
+    void changedDuringUpload()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, bolinha);
+        QFETCH(int, marked);
+        const WebPublishService web = service();
+        const data::exchange::WebFile file = web.writeResults(kNow);
+        QCOMPARE(file.requisitions.size(), std::size_t(2));
+        run(change);
+        QCOMPARE(web.markPublished(file), marked);
+        QCOMPARE(released("01-0000000002"), bolinha);
+        QCOMPARE(released("01-0000000009"), QStringLiteral("N"));
+
+        // the next publication carries the correction and then marks it
+        if (bolinha == QLatin1String("S")) {
+            const data::exchange::WebFile next = web.writeResults(kNow);
+            QCOMPARE(next.requisitions.size(), std::size_t(1));
+            QCOMPARE(web.markPublished(next), 1);
+            QCOMPARE(released("01-0000000002"), QStringLiteral("N"));
+        }
+    }
+
     // The veterinarians and companies lists are sent whole, in the order
     // asked, with their own names and pages; nothing is written to the
     // database.

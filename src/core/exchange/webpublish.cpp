@@ -84,6 +84,13 @@ void writeRequisition(Line &x, const RequisitionItem &p)
 
 } // namespace
 
+QString requisitionXml(const RequisitionItem &requisition)
+{
+    Line x;
+    writeRequisition(x, requisition);
+    return x.text();
+}
+
 QString resultsXml(const QDateTime &now, const std::vector<RequisitionItem> &requisitions)
 {
     Line x;

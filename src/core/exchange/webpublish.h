@@ -61,6 +61,9 @@ struct CompanyItem {
 // captions, long text and result values pass through removeAccents(); the
 // long text and the five result values are written as one space when empty.
 QString resultsXml(const QDateTime &now, const std::vector<RequisitionItem> &requisitions);
+// The `paciente` element of one requisition, exactly as the results file
+// holds it: what the site shows of it once published.
+QString requisitionXml(const RequisitionItem &requisition);
 // The veterinarians file: `data`, then one `medico` per row, each carrying
 // the laboratory's code `codlab`. Values as stored.
 QString veterinariansXml(const QDate &today, const QString &codlab, const std::vector<VeterinarianItem> &rows);
