@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -401,6 +402,18 @@ private Q_SLOTS:
                      QList<QUrl>{QUrl(QStringLiteral("http://laudos.test/webservice/novoenviovet.php?arquivo=DM"))});
             QCOMPARE(screen.list()->rowCount(), 0);
             QVERIFY(screen.xmlText()->toPlainText().contains(QStringLiteral("<nome>BOLINHA</nome>")));
+
+            // no browser could be started: the address to open by hand
+            QDesktopServices::setUrlHandler(QStringLiteral("http"), &opened, "noBrowser");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("noBrowser")));
+            QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+            QCOMPARE(sink.messages.size() >= 2 ? sink.messages[sink.messages.size() - 2] : QString(),
+                     QStringLiteral("Transferido"));
+            QVERIFY2(sink.messages.last().startsWith(QStringLiteral("Não foi possível abrir o navegador"))
+                         && sink.messages.last().endsWith(
+                             QStringLiteral("\nhttp://laudos.test/webservice/novoenviovet.php?arquivo=DM")),
+                     qPrintable(sink.messages.last()));
+            QDesktopServices::setUrlHandler(QStringLiteral("http"), &opened, "open");
         }
         {
             run("insert into empresa (codigo, nome) values ('DM002', 'HOSPITAL VET 24H')");
