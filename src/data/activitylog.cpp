@@ -26,6 +26,8 @@ QString activityText(Activity activity, const QString &value)
         return QStringLiteral("Senha errada %1 vezes seguidas; espera de %2 s")
             .arg(parts.value(0), parts.value(1));
     }
+    // ATIVIDADE holds 50 characters; the detail goes to OBS
+    case Activity::NetworkFailure: return (QStringLiteral("Falha de comunicação: ") + value).left(50);
     }
     return {};
 }
@@ -40,14 +42,24 @@ QVariant nullIfEmpty(const QString &s)
 void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &when)
 {
     exec(db,
-         QStringLiteral("insert into logs (data, hora, usuario, atividade, paciente, codint) "
-                        "values (:vdata, :vhora, :vusuario, :vatividade, :vpaciente, :vcodint)"),
+         QStringLiteral("insert into logs (data, hora, usuario, atividade, paciente, codint, obs) "
+                        "values (:vdata, :vhora, :vusuario, :vatividade, :vpaciente, :vcodint, :vobs)"),
          {{":vdata", when.date()},
           {":vhora", when.time()},
           {":vusuario", entry.user.left(schema::textWidth("LOGS", "USUARIO"))},
           {":vatividade", activityText(entry.activity, entry.value)},
           {":vpaciente", nullIfEmpty(entry.animal)},
-          {":vcodint", nullIfEmpty(entry.requisition)}});
+          {":vcodint", nullIfEmpty(entry.requisition)},
+          {":vobs", nullIfEmpty(entry.obs)}});
+}
+
+void logNetworkFailure(const QSqlDatabase &db, const QString &user, const QString &what, const QString &detail)
+{
+    try {
+        appendLog(db, LogEntry{Activity::NetworkFailure, user, what, {}, {}, detail});
+    } catch (const DbError &) {
+        // the failure itself is what the person is told
+    }
 }
 
 } // namespace qv::data

@@ -20,6 +20,7 @@ enum class Activity {
     CashCorrected,     // "Correção no caixa: " + what changed
     CashDeleted,       // "Exclusão no caixa: " + form and amount
     LoginWait,         // "Senha errada N vezes seguidas; espera de S s" (value "N;S")
+    NetworkFailure,    // "Falha de comunicação: " + what failed; the technical account in OBS
 };
 
 // The stored text of an activity, with its value where it takes one.
@@ -31,9 +32,17 @@ struct LogEntry {
     QString value;       // exam code, where the activity takes one
     QString requisition; // CODINT, or empty for null
     QString animal;      // PACIENTE, or empty for null
+    QString obs = {};    // OBS: details for whoever looks into a failure, or empty for null
 };
 
 // Appends one row dated now. Throws DbError.
 void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &when = QDateTime::currentDateTime());
+
+// Appends a NetworkFailure row for a failure the person is being told about
+// in Portuguese: `what` names it ("envio ao posto 02"), `detail` is the
+// technical account (the network library's text, the server's reply). A
+// database that cannot take the row does not replace that report: the
+// row is then left out. Never give it a password.
+void logNetworkFailure(const QSqlDatabase &db, const QString &user, const QString &what, const QString &detail);
 
 } // namespace qv::data

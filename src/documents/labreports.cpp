@@ -1,8 +1,10 @@
 #include "documents/labreports.h"
 
+#include "core/exchange/ownerfile.h"
 #include "data/sql.h"
 #include "documents/requisitiondocuments.h"
 #include "documents/sqldataset.h"
+#include "report/reporterror.h"
 
 #include <QSqlQuery>
 
@@ -212,6 +214,13 @@ ReportMail requisitionMail(const QSqlRecord &laborato, const QString &nome, cons
 {
     return resultMail(laborato, nome, email, codigoInt,
                       QStringLiteral("Exames laboratoriais realizados no ") + field(laborato, "TITULO1"));
+}
+
+void writeReportPdf(const report::Document &document, const QString &path)
+{
+    QString why;
+    if (!core::exchange::writeOwnerOnly(path, pdfBytes(document), &why))
+        throw report::ReportError(path, 0, QStringLiteral("não foi possível gravar o PDF: %1").arg(why));
 }
 
 } // namespace qv::documents

@@ -77,4 +77,10 @@ ReportMail examMail(const QSqlRecord &laborato, const QString &nome, const QStri
 ReportMail requisitionMail(const QSqlRecord &laborato, const QString &nome, const QString &email,
                            const QString &codigoInt);
 
+// A report written to a PDF file: it names the client and the animal and
+// holds their results, so the file is readable by its owner only from the
+// moment it exists, and an existing file of that name is replaced only by
+// a whole report. Throws report::ReportError naming the file.
+void writeReportPdf(const report::Document &document, const QString &path);
+
 } // namespace qv::documents

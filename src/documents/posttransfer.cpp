@@ -1,7 +1,9 @@
 #include "documents/posttransfer.h"
 
+#include "core/exchange/ownerfile.h"
 #include "core/exchange/postrequisitions.h"
 #include "core/exchange/postresults.h"
+#include "data/activitylog.h"
 #include "data/exchange/postexchange.h"
 #include "data/exchangesettings.h"
 #include "net/ftpclient.h"
@@ -9,7 +11,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace qv::documents {
@@ -41,11 +42,12 @@ data::ServerAccount account(const data::ConfigFile &config, const data::SecretBo
     return a;
 }
 
+// The files carry the clients' names, addresses and web passwords.
 void save(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw data::Refusal(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    QString why;
+    if (!core::exchange::writeOwnerOnly(path, bytes, &why))
+        throw data::Refusal(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, why));
 }
 
 // The share of a transfer between `from` and `to` percent.
@@ -58,8 +60,16 @@ net::ProgressCallback transferShare(const PostProgress &progress, int from, int 
     };
 }
 
-PostTransferOutcome upload(const data::ServerAccount &a, const QString &codnet, const QString &path,
-                           const QString &name, const PostProgress &progress)
+// The failure told to the person, its technical account kept in the log.
+PostTransferOutcome failed(const data::Session &session, const QString &what, const net::Result &result,
+                           const QString &message)
+{
+    data::logNetworkFailure(session.db(), session.user(), what, result.detail);
+    return {false, message, {}};
+}
+
+PostTransferOutcome upload(const data::Session &session, const data::ServerAccount &a, const QString &codnet,
+                           const QString &path, const QString &name, const PostProgress &progress)
 {
     net::FtpSettings settings;
     settings.host = a.host;
@@ -73,7 +83,8 @@ PostTransferOutcome upload(const data::ServerAccount &a, const QString &codnet, 
         sent = ftp.upload(path, target, net::FolderPolicy::MustExist, transferShare(progress, 40, 95));
     if (!sent) {
         const bool connecting = sent.failure == net::Failure::Connect || sent.failure == net::Failure::Login;
-        return {false, connecting ? QStringLiteral("Não conectou : ") + sent.message : sent.message, {}};
+        return failed(session, QStringLiteral("envio de ") + name, sent,
+                      connecting ? QStringLiteral("Não conectou : ") + sent.message : sent.message);
     }
     return {true, QStringLiteral("Transferido para webservice da Trevalune"), {}};
 }
@@ -107,7 +118,7 @@ PostTransferOutcome runPostTransfer(data::Session &session, const data::ConfigFi
                 : core::exchange::writeResultsFile(exchange.resultsToSend(post, now));
         save(path, bytes);
         step(40);
-        PostTransferOutcome outcome = upload(server, codnet, path, name, progress);
+        PostTransferOutcome outcome = upload(session, server, codnet, path, name, progress);
         outcome.text = core::exchange::fromWindows1252(bytes);
         step(100);
         return outcome;
@@ -119,9 +130,12 @@ PostTransferOutcome runPostTransfer(data::Session &session, const data::ConfigFi
     const QString url = base + QStringLiteral("/webservice/postos/") +
                         QString::fromLatin1(QUrl::toPercentEncoding(codnet)) + QLatin1Char('/') +
                         QString::fromLatin1(QUrl::toPercentEncoding(name));
-    const net::Result got = net::httpDownload(url, path, std::chrono::seconds(60), transferShare(progress, 10, 60));
+    // A file larger than any the import reads stops as it arrives.
+    const net::Result got = net::httpDownload(url, path, std::chrono::seconds(60), transferShare(progress, 10, 60),
+                                              core::exchange::kMaxPostFileBytes);
     if (!got)
-        return {false, QStringLiteral("Erro no download: ") + got.message, {}};
+        return failed(session, QStringLiteral("download de ") + name, got,
+                      QStringLiteral("Erro no download: ") + got.message);
     step(60);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

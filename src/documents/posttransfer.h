@@ -10,9 +10,13 @@
 // the server's web address. Nothing is built in: a server not set up in the
 // configuration file is refused with a message saying where to set it.
 //
-// A file is written under a temporary name and renamed when complete. A
-// download that fails (a missing file, a server down) imports nothing and
-// changes nothing in the database. Sending changes nothing in the database.
+// A file is written under a temporary name and renamed when complete, and
+// is readable by its owner only (it carries the clients' data). A download
+// is capped at the largest file the import reads and stops as soon as it
+// goes past it. A download that fails (a missing file, a server down, a
+// file too large) imports nothing and changes nothing in the database.
+// Sending changes nothing in the database. A failed transfer is told in
+// Portuguese; its technical account goes to the activity log.
 #include "data/configfile.h"
 #include "data/secrets.h"
 #include "data/session.h"

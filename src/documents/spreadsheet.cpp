@@ -1,12 +1,12 @@
 #include "documents/spreadsheet.h"
 
+#include "core/exchange/ownerfile.h"
 #include "data/errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -143,16 +143,17 @@ void saveWhole(const QString &path, const QByteArray &bytes)
         refuse(path, QStringLiteral("a pasta \"%1\" não existe").arg(QDir::toNativeSeparators(info.absolutePath())));
     if (info.isDir())
         refuse(path, QStringLiteral("já existe uma pasta com esse nome"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // The figures name clients and amounts: readable by the owner only.
+    core::exchange::OwnerOnlyFile file(path);
+    if (!file.open())
         refuse(path, QStringLiteral("sem permissão para gravar na pasta \"%1\"")
                          .arg(QDir::toNativeSeparators(info.absolutePath())));
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (file.device().write(bytes) != bytes.size()) {
+        file.discard();
         refuse(path, QStringLiteral("a gravação falhou (disco cheio?)"));
     }
     if (!file.commit())
-        refuse(path, QStringLiteral("a gravação falhou (disco cheio ou sem permissão?)"));
+        refuse(path, QStringLiteral("a gravação falhou (%1)").arg(file.errorString()));
 }
 
 // ---- XLSX -------------------------------------------------------------

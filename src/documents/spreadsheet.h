@@ -14,7 +14,8 @@
 //    "#,##0.00"), dates as dates ("dd/mm/yyyy"; a date before 1900 as its
 //    text), the totals row in bold as values.
 // A file is written under a temporary name in the same folder and renamed
-// over the target only when complete: an unwritable path or a failed write
+// over the target only when complete, readable by its owner only from the
+// start (core/exchange/ownerfile.h): an unwritable path or a failed write
 // throws data::Refusal with a Portuguese message naming the file and leaves
 // no file, half or whole.
 #include "core/figures/figuretable.h"

@@ -21,7 +21,9 @@ WebOutcome send(const WebPublishService &service, const data::ServerAccount &acc
     outcome.message = r.ok() ? data::exchange::kWebTransferred : r.message;
     if (outcome.sent) {
         outcome.page = WebPublishService::importPage(account, file);
-        outcome.marked = service.markPublished(file.requisitions);
+        outcome.marked = service.markPublished(file);
+    } else {
+        service.logFailure(QStringLiteral("envio de ") + file.remoteName, r.detail);
     }
     outcome.file = std::move(file);
     return outcome;

@@ -5,9 +5,12 @@
 // screens and quorvane-admin publish through these calls.
 //
 // Results are marked as published (LIBERADO "N") only after the file reached
-// the server, all together; a failed upload marks nothing, so the same
-// requisitions go out with the next publication. The local file stays
-// written either way and "Somente Envio" can send it again.
+// the server, all together, and only those whose results did not change
+// while the file was built and sent (see WebPublishService::markPublished);
+// a failed upload marks nothing, so the same requisitions go out with the
+// next publication. The local file stays written either way (readable by
+// its owner only) and "Somente Envio" can send it again. A failed upload is
+// told in Portuguese; its technical account goes to the activity log.
 #include "data/exchange/webpublish.h"
 #include "net/netresult.h"
 
@@ -21,6 +24,8 @@ struct WebOutcome {
     QString message; // "Transferido", or why the upload failed
     QUrl page;       // the import page, when sent
     int marked = 0;  // requisitions marked as published
+    // Requisitions the file holds but changed meanwhile: left to publish.
+    int leftToPublish() const { return sent ? int(file.requisitions.size()) - marked : 0; }
 };
 
 // Writes the file of `kind` and uploads it. Refusals (no right, server not

@@ -1,8 +1,9 @@
 #include "net/curlsession.h"
 
+#include "core/exchange/ownerfile.h"
+
 #include <QDir>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <new>
@@ -144,6 +145,13 @@ void CurlSession::receiveInto(QIODevice *device)
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
 }
 
+void CurlSession::setMaxBytes(qint64 bytes)
+{
+    maxBytes_ = bytes;
+    if (bytes > 0)
+        curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(bytes));
+}
+
 void CurlSession::sendFrom(QIODevice *device)
 {
     source_ = device;
@@ -182,6 +190,9 @@ Result CurlSession::perform(const QString &what)
 {
     errorBuffer_[0] = '\0';
     localError_.clear();
+    localDetail_.clear();
+    received_ = 0;
+    tooLarge_ = false;
     lastReply_.clear();
     refusal_.clear();
     refusalContinues_ = false;
@@ -196,6 +207,19 @@ Result CurlSession::perform(const QString &what)
     if (!localError_.isEmpty()) {
         result.failure = Failure::LocalFile;
         result.message = what + QStringLiteral(": ") + localError_;
+        result.detail = localDetail_;
+        return result;
+    }
+    if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+        constexpr qint64 kMegabyte = 1024 * 1024;
+        result.failure = Failure::TooLarge;
+        result.message = what + QStringLiteral(": o arquivo é maior do que o aceito (%1)")
+                                    .arg(maxBytes_ % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(maxBytes_ / kMegabyte)
+                                                                    : QStringLiteral("%1 bytes").arg(maxBytes_));
+        result.detail = QStringLiteral("%1 bytes recebidos; limite de %2 bytes [curl %3]")
+                            .arg(received_)
+                            .arg(maxBytes_)
+                            .arg(int(code));
         return result;
     }
     Mapping mapping = mapCode(code);
@@ -206,16 +230,19 @@ Result CurlSession::perform(const QString &what)
         mapping = {Failure::Refused, "o servidor recusou o pedido"};
     result.failure = mapping.failure;
     result.message = what + QStringLiteral(": ") + QString::fromUtf8(mapping.reason);
+    if (result.responseCode >= 400)
+        result.message += QStringLiteral(" (código %1)").arg(result.responseCode);
     if (mapping.failure == Failure::Cancelled)
         return result;
 
-    QString detail = QString::fromUtf8(errorBuffer_).trimmed();
-    if (detail.isEmpty())
-        detail = QString::fromUtf8(curl_easy_strerror(code));
-    result.message += QStringLiteral(" (%1)").arg(detail);
+    // curl's text and the server's reply are English: they go to the log.
+    result.detail = QString::fromUtf8(errorBuffer_).trimmed();
+    if (result.detail.isEmpty())
+        result.detail = QString::fromUtf8(curl_easy_strerror(code));
+    result.detail += QStringLiteral(" [curl %1]").arg(int(code));
     const QByteArray &reply = refusal_.isEmpty() ? lastReply_ : refusal_;
     if (result.responseCode >= 400 && !reply.isEmpty())
-        result.message += QStringLiteral(". Resposta do servidor: %1").arg(QString::fromUtf8(reply));
+        result.detail += QStringLiteral(" Resposta do servidor: %1").arg(QString::fromUtf8(reply));
     return result;
 }
 
@@ -223,9 +250,14 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *self)
 {
     auto *session = static_cast<CurlSession *>(self);
     const qint64 bytes = qint64(size * count);
+    session->received_ += bytes;
+    if (session->maxBytes_ > 0 && session->received_ > session->maxBytes_) {
+        session->tooLarge_ = true;
+        return 0;
+    }
     if (session->sink_->write(data, bytes) != bytes) {
-        session->localError_ = QStringLiteral("não foi possível gravar o arquivo local (%1)")
-                                   .arg(session->sink_->errorString());
+        session->localError_ = QStringLiteral("não foi possível gravar o arquivo local");
+        session->localDetail_ = session->sink_->errorString();
         return 0;
     }
     return size_t(bytes);
@@ -236,8 +268,8 @@ size_t CurlSession::onRead(char *data, size_t size, size_t count, void *self)
     auto *session = static_cast<CurlSession *>(self);
     const qint64 got = session->source_->read(data, qint64(size * count));
     if (got < 0) {
-        session->localError_ = QStringLiteral("não foi possível ler o arquivo local (%1)")
-                                   .arg(session->source_->errorString());
+        session->localError_ = QStringLiteral("não foi possível ler o arquivo local");
+        session->localDetail_ = session->source_->errorString();
         return CURL_READFUNC_ABORT;
     }
     return size_t(got);
@@ -275,11 +307,12 @@ int CurlSession::onProgress(void *self, curl_off_t dlTotal, curl_off_t dlNow, cu
     return goOn ? 0 : 1;
 }
 
-Result failed(Failure failure, const QString &message)
+Result failed(Failure failure, const QString &message, const QString &detail)
 {
     Result result;
     result.failure = failure;
     result.message = message;
+    result.detail = detail;
     return result;
 }
 
@@ -290,18 +323,22 @@ QString displayUrl(const QUrl &url)
 
 Result performToFile(CurlSession &session, const QString &path, const QString &what)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto cannotWrite = [&](const QString &why) {
         return failed(Failure::LocalFile, QStringLiteral("%1: não foi possível gravar o arquivo %2 (%3)")
-                                              .arg(what, QDir::toNativeSeparators(path), file.errorString()));
-    session.receiveInto(&file);
+                                              .arg(what, QDir::toNativeSeparators(path), why));
+    };
+    // Downloads hold personal data: readable by the owner only from the start.
+    core::exchange::OwnerOnlyFile file(path);
+    if (!file.open())
+        return cannotWrite(file.errorString());
+    session.receiveInto(&file.device());
     Result result = session.perform(what);
     if (!result)
         return result; // the temporary file is discarded; the destination is untouched
     if (!file.commit()) {
-        result.failure = Failure::LocalFile;
-        result.message = QStringLiteral("%1: não foi possível gravar o arquivo %2 (%3)")
-                             .arg(what, QDir::toNativeSeparators(path), file.errorString());
+        const long code = result.responseCode;
+        result = cannotWrite(file.errorString());
+        result.responseCode = code;
     }
     return result;
 }

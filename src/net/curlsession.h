@@ -40,6 +40,9 @@ public:
     void setStallTimeout(std::chrono::seconds timeout);
     void setProgress(const ProgressCallback &progress, Direction direction);
     void receiveInto(QIODevice *device);
+    // A download that goes past `bytes` stops as it streams (Failure::TooLarge);
+    // a server that announces a larger size is refused before the first byte.
+    void setMaxBytes(qint64 bytes);
     void sendFrom(QIODevice *device);
     // A list handed to curl that lives as long as the session.
     curl_slist *keepList(const std::vector<QByteArray> &items);
@@ -47,8 +50,9 @@ public:
     curl_mime *newMime();
 
     // Runs the transfer. On failure the message starts with `what`
-    // ("Falha ao enviar o e-mail") followed by the reason, curl's own text
-    // and, when the server refused, its last reply.
+    // ("Falha ao enviar o e-mail") followed by the reason in Portuguese and
+    // the server's reply code; curl's own text and the server's last reply
+    // go to the result's detail.
     Result perform(const QString &what);
 
 private:
@@ -57,8 +61,6 @@ private:
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
     static int onProgress(void *self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                           curl_off_t ulNow);
-
-    QString failureMessage(const QString &what, CURLcode code, long responseCode) const;
 
     CURL *curl_ = nullptr;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
@@ -69,6 +71,10 @@ private:
     ProgressCallback progress_;
     Direction direction_ = Direction::Download;
     QString localError_;  // set when reading or writing the local device failed
+    QString localDetail_; // the device's own account of it
+    qint64 maxBytes_ = 0; // 0: no limit
+    qint64 received_ = 0;
+    bool tooLarge_ = false;
     QByteArray lastReply_; // the server's last reply line (FTP, SMTP) or HTTP status line
     // The last refusal (a 4xx or 5xx reply, all its lines) of an FTP or SMTP
     // exchange: the replies that follow it (QUIT's "221 Bye") do not replace it.
@@ -78,7 +84,7 @@ private:
 };
 
 // A failed Result that never reached the network.
-Result failed(Failure failure, const QString &message);
+Result failed(Failure failure, const QString &message, const QString &detail = {});
 
 // The address as shown to a person: without user name or password.
 QString displayUrl(const QUrl &url);

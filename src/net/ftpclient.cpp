@@ -116,9 +116,10 @@ Result FtpClient::upload(const QString &localPath, const RemoteFile &target, Fol
         return checked;
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        return detail::failed(Failure::LocalFile, QStringLiteral("%1: não foi possível ler o arquivo %2 (%3)")
-                                                      .arg(call.what(), QDir::toNativeSeparators(localPath),
-                                                           file.errorString()));
+        return detail::failed(Failure::LocalFile,
+                              QStringLiteral("%1: não foi possível ler o arquivo %2")
+                                  .arg(call.what(), QDir::toNativeSeparators(localPath)),
+                              file.errorString());
     call.target(target.folder, target.name);
     call.session().sendFrom(&file);
     call.session().setProgress(progress, Direction::Upload);

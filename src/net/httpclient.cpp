@@ -68,13 +68,14 @@ Result httpGet(const QString &url, QByteArray &body, std::chrono::seconds timeou
 }
 
 Result httpDownload(const QString &url, const QString &localPath, std::chrono::seconds timeout,
-                    const ProgressCallback &progress)
+                    const ProgressCallback &progress, qint64 maxBytes)
 {
     const QUrl address = webUrl(url);
     if (address.isEmpty())
         return invalidUrl(url);
     CurlSession session(kWebProtocols);
     prepareGet(session, address, timeout, progress);
+    session.setMaxBytes(maxBytes);
     return detail::performToFile(session, localPath, downloadFailure(address));
 }
 

@@ -15,11 +15,13 @@ namespace qv::net {
 Result httpGet(const QString &url, QByteArray &body, std::chrono::seconds timeout = std::chrono::seconds(30),
                const ProgressCallback &progress = {});
 
-// Fetches `url` into the file `localPath`. The file is replaced only when the
-// whole download succeeded: a failed download leaves an existing file as it was.
+// Fetches `url` into the file `localPath`, readable by its owner only. The
+// file is replaced only when the whole download succeeded: a failed download
+// leaves an existing file as it was. A download larger than `maxBytes` (0: no
+// limit) stops as soon as it goes past it, failing with Failure::TooLarge.
 Result httpDownload(const QString &url, const QString &localPath,
                     std::chrono::seconds timeout = std::chrono::seconds(30),
-                    const ProgressCallback &progress = {});
+                    const ProgressCallback &progress = {}, qint64 maxBytes = 0);
 
 // Whether the web host of `url` (http or https; the scheme's port unless the
 // address gives one) accepts a connection within `timeout`. Only the

@@ -19,13 +19,21 @@ enum class Failure {
     Timeout,      // connecting, a server reply or the data stalled too long
     Refused,      // the server refused the request (HTTP error status, FTP or SMTP rejection)
     Cancelled,    // the progress callback asked to stop
+    TooLarge,     // a download went past the size the caller accepts
     Other,
 };
 
 struct Result {
     Failure failure = Failure::None;
-    QString message;       // Portuguese text ready for a message box; empty on success
+    // Portuguese text ready for a message box; empty on success. It names
+    // what failed and why in the laboratory's words, with the server's reply
+    // code when there is one, never the network library's or the server's
+    // own (English) text: that is in `detail`.
+    QString message;
     long responseCode = 0; // last reply code of the server: HTTP status, FTP or SMTP reply
+    // The technical account of a failure for the activity log: the network
+    // library's text, the server's reply, the system's error. Never a password.
+    QString detail = {};
 
     bool ok() const { return failure == Failure::None; }
     explicit operator bool() const { return ok(); }

@@ -183,8 +183,9 @@ Result attachFile(MailMessage &message, const QString &path, const QString &name
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return detail::failed(Failure::LocalFile, QStringLiteral("Não foi possível ler o anexo %1 (%2)")
-                                                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return detail::failed(Failure::LocalFile,
+                              QStringLiteral("Não foi possível ler o anexo %1").arg(QDir::toNativeSeparators(path)),
+                              file.errorString());
     MailAttachment attachment;
     attachment.fileName = name.isEmpty() ? QFileInfo(path).fileName() : name;
     attachment.data = file.readAll();

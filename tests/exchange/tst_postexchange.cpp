@@ -147,8 +147,11 @@ private Q_SLOTS:
     }
 
     // Files the central must not take, each refused with its reason and
-    // nothing changed: another laboratory, another post, a damaged file,
-    // an unknown exam; and an import that fails half way in the database.
+    // nothing changed: another laboratory, another post, a requisition code
+    // the central holds for another animal (its results entered), a code
+    // that is not a requisition code, a damaged file, an unknown exam, a
+    // number or an encoding the central cannot take; and an import that
+    // fails half way in the database.
     void refusedRequisitionFiles_data()
     {
         QTest::addColumn<QByteArray>("from");
@@ -176,6 +179,23 @@ private Q_SLOTS:
         QTest::newRow("cut short") << QByteArray("</paciente></registro>") << QByteArray("</paciente>") << "02"
                                    << "incompleto";
         QTest::newRow("half way") << QByteArray("HEMOGRAMA COMPLETO") << QByteArray("FALHA") << "02" << QString();
+        QTest::newRow("another animal's requisition")
+            << QByteArray("<lab>02</lab><cpaciente>QV000001</cpaciente><codigoint>02-0000000001</codigoint>")
+            << QByteArray("<lab>02</lab><cpaciente>QV000777</cpaciente><codigoint>02-0000000001</codigoint>") << "02"
+            << "a requisição 02-0000000001 é do animal QV000001 (TOBIAS) aqui e do animal QV000777 (TOBIAS) no "
+               "arquivo. Nada foi importado.";
+        QTest::newRow("code naming a path") << QByteArray("<codigoint>02-0000000002</codigoint><dcadastro>")
+                                            << QByteArray("<codigoint>02-../../etc</codigoint><dcadastro>") << "02"
+                                            << "\"02-../../etc\" do arquivo não é do posto 02";
+        QTest::newRow("code too short") << QByteArray("<codigoint>02-0000000002</codigoint><dcadastro>")
+                                        << QByteArray("<codigoint>02-2</codigoint><dcadastro>") << "02"
+                                        << "\"02-2\" do arquivo não é do posto 02";
+        QTest::newRow("price beyond its column") << QByteArray("<preco>42,5</preco>")
+                                                 << QByteArray("<preco>10000000000000000000</preco>") << "02"
+                                                 << "fora do aceito no elemento <preco>";
+        QTest::newRow("UTF-16 declared") << QByteArray("<registro>")
+                                         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><registro>")
+                                         << "02" << "UTF-16";
     }
     void refusedRequisitionFiles()
     {
@@ -219,6 +239,10 @@ private Q_SLOTS:
         QByteArray other = results;
         other.replace("<codigoint>02-0000000001</codigoint>", "<codigoint>03-0000000001</codigoint>");
         QVERIFY(qvtest::refusalOf([&] { importResults(*m_post, "02", other); }).contains(QStringLiteral("não é do posto 02")));
+        QByteArray path = results;
+        path.replace("<codigoint>02-0000000001</codigoint>", "<codigoint>02-../../etc</codigoint>");
+        QVERIFY(qvtest::refusalOf([&] { importResults(*m_post, "02", path); })
+                    .contains(QStringLiteral("\"02-../../etc\", que não é do posto 02")));
         QByteArray animal = results;
         animal.replace("<paciente>QV000001</paciente>", "<paciente>ZZ000001</paciente>");
         QVERIFY(qvtest::refusalOf([&] { importResults(*m_post, "02", animal); }).contains(QStringLiteral("animal")));

@@ -267,6 +267,28 @@ private Q_SLOTS:
         QTest::newRow("bad time") << QByteArray("<registro><hora>25:00:00</hora></registro>") << "<hora>";
         QTest::newRow("bad integer")
             << QByteArray("<envio><resultado><controle>1,5</controle></resultado></envio>") << "<controle>";
+        QTest::newRow("integer beyond 32 bits")
+            << QByteArray("<envio><resultado><aparece>2147483648</aparece></resultado></envio>") << "<aparece>";
+        // numbers the columns (and sums in cents) cannot take
+        QTest::newRow("price of 10^19") << requisitionWith("<preco>10000000000000000000</preco>")
+                                        << "Número fora do aceito no elemento <preco> do paciente 02-0000000009";
+        QTest::newRow("money just past its limit") << requisitionWith("<exames><valor>-100000000</valor></exames>")
+                                                   << "fora do aceito no elemento <valor>";
+        QTest::newRow("units") << requisitionWith("<us>10000000</us>") << "fora do aceito no elemento <us>";
+        QTest::newRow("reference limit")
+            << QByteArray("<envio><resultado><lsm>1000000000000000</lsm></resultado></envio>") << "<lsm>";
+        // encodings the reader cannot honour
+        QTest::newRow("UTF-16 declared") << "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + requisitionWith({})
+                                         << "codificação \"UTF-16\"";
+        QTest::newRow("another code page") << "<?xml version='1.0' encoding='koi8-r'?>" + requisitionWith({})
+                                           << "codificação \"koi8-r\"";
+        QTest::newRow("UTF-16 bytes") << QByteArray("\xFF\xFE<\0r\0", 6) << "UTF-16";
+        QTest::newRow("UTF-8 declared, not UTF-8")
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + requisitionWith("<nome>JO\xC3O</nome>")
+            << "não são UTF-8";
+        QTest::newRow("UTF-8 mark, other declaration")
+            << "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + requisitionWith({})
+            << "marca de UTF-8";
     }
     void refusals()
     {
@@ -279,6 +301,54 @@ private Q_SLOTS:
                 readRequisitionFile(bytes);
         });
         QVERIFY2(got.contains(message), qPrintable(got));
+    }
+
+    // The encoding a file declares is honoured: UTF-8 by its declaration or
+    // its byte-order mark, the single-byte names as the code page that holds
+    // them; no declaration is the format's Windows-1252.
+    void declaredEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("name");
+        const QByteArray utf8 = QStringLiteral("JOÃO ÇÉ €").toUtf8();
+        const QByteArray ansi("JO\xC3O \xC7\xC9 \x80");
+        QTest::newRow("none") << QByteArray() << ansi;
+        QTest::newRow("UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") << utf8;
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") << utf8;
+        QTest::newRow("UTF-8 mark and declaration")
+            << QByteArray("\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8' standalone='yes'?>") << utf8;
+        QTest::newRow("windows-1252") << QByteArray("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>") << ansi;
+        QTest::newRow("ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") << ansi;
+        QTest::newRow("no encoding named") << QByteArray("<?xml version=\"1.0\"?>") << ansi;
+    }
+    void declaredEncodings()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, name);
+        const RequisitionFile f = readRequisitionFile(start + requisitionWith("<nome>" + name + "</nome>"));
+        QCOMPARE(f.requisitions.at(0).nome, QStringLiteral("JOÃO ÇÉ €"));
+    }
+
+    // A requisition code is the post's code, "-" and ten digits: nothing
+    // else can name a requisition, a file or a folder.
+    void requisitionCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("post 02") << "02-0000000125" << true;
+        QTest::newRow("a path") << "02-../../etc" << false;
+        QTest::newRow("nine digits") << "02-000000125" << false;
+        QTest::newRow("eleven digits") << "02-00000001250" << false;
+        QTest::newRow("another post") << "03-0000000125" << false;
+        QTest::newRow("no hyphen") << "0200000001250" << false;
+        QTest::newRow("other digits") << QStringLiteral("02-000000012٥") << false;
+        QTest::newRow("blank") << "02-000000012 " << false;
+    }
+    void requisitionCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, valid);
+        QCOMPARE(isPostRequisitionCode(code, QStringLiteral("02")), valid);
     }
 
     // Ten megabytes of nested elements stop at the first element too deep,

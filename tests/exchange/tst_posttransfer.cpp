@@ -4,11 +4,13 @@
 // quorvane-admin share, by the screen and by quorvane-admin; a missing file,
 // a server down or not set up, and a damaged file change nothing.
 #include "../net/loopbackserver.h"
+#include "../net/testfiles.h"
 #include "postfixture.h"
 #include "recordingsink.h"
 #include "refusal.h"
 #include "testregistry.h"
 
+#include "core/exchange/postformat.h"
 #include "data/exchangesettings.h"
 #include "documents/posttransfer.h"
 #include "ui/common/appcontext.h"
@@ -128,12 +130,14 @@ private Q_SLOTS:
         QVERIFY(!local.isEmpty());
         QCOMPARE(readAll(onServer(QStringLiteral("QV02PC.xml"))), local);
         QVERIFY(QDir(m_post->localFile(QString())).entryList(QDir::Files) == QStringList{QStringLiteral("QV02PC.xml")});
+        QCOMPARE(qvtest::fileMode(m_post->localFile(QStringLiteral("QV02PC.xml"))), 0600);
 
         const PostTransferOutcome received = m_central->run(PostDirection::ReceiveAtCentral);
         QVERIFY2(received.ok, qPrintable(received.message));
         QCOMPARE(received.message, QStringLiteral("Finalizada a importação para Central"));
         QVERIFY(received.text.contains(QStringLiteral("CODIGO INT..: 02-0000000001")));
         QCOMPARE(m_central->lab.value("select count(*) from paciente where lab = '02'").toInt(), 2);
+        QCOMPARE(qvtest::fileMode(m_central->localFile(QStringLiteral("QV02PC.xml"))), 0600); // as downloaded
         const QStringList once = m_central->lab.dump();
         QVERIFY(m_central->run(PostDirection::ReceiveAtCentral).ok);
         QCOMPARE(m_central->lab.dump(), once);
@@ -169,6 +173,18 @@ private Q_SLOTS:
         cut.close();
         QVERIFY(qvtest::refusalOf([&] { m_central->run(PostDirection::ReceiveAtCentral); }).contains(QStringLiteral("incompleto")));
 
+        // a file larger than any the import reads is not even downloaded
+        const QString localCopy = m_central->localFile(QStringLiteral("QV02PC.xml"));
+        const QByteArray kept = readAll(localCopy);
+        QVERIFY(cut.open(QIODevice::WriteOnly) && cut.resize(core::exchange::kMaxPostFileBytes + 1));
+        cut.close();
+        r = m_central->run(PostDirection::ReceiveAtCentral);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.startsWith(QStringLiteral("Erro no download"))
+                     && r.message.endsWith(QStringLiteral("o arquivo é maior do que o aceito (64 MB)")),
+                 qPrintable(r.message));
+        QCOMPARE(readAll(localCopy), kept);
+
         // servers down
         const quint16 nowhere = unusedPort();
         m_central->setServer(nowhere, nowhere);
@@ -178,6 +194,18 @@ private Q_SLOTS:
         r = m_central->run(PostDirection::SendToPost);
         QVERIFY(!r.ok);
         QVERIFY2(r.message.startsWith(QStringLiteral("Não conectou : ")), qPrintable(r.message));
+        // the network library's account of each failure is in the log, not in the message
+        QSqlQuery logged = data::exec(m_central->lab.db(),
+                                      QStringLiteral("select atividade, obs from logs where atividade starting "
+                                                     "'Falha de comunicação: ' order by rid"));
+        QStringList activities;
+        while (logged.next()) {
+            activities << logged.value(0).toString();
+            QVERIFY(!data::text(logged.value(1)).isEmpty());
+            QVERIFY(!r.message.contains(data::text(logged.value(1))));
+        }
+        QCOMPARE(activities.filter(QStringLiteral("envio de QV02CP.xml")).size(), 1);
+        QVERIFY(activities.contains(QStringLiteral("Falha de comunicação: download de QV03PC.xml")));
 
         // not set up
         data::saveServerAccount(m_central->config, m_central->secrets, data::ExchangeServer::CollectionPost, {});

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace qv::core::web;
 
@@ -120,12 +121,35 @@ private Q_SLOTS:
     }
 
     // Control characters XML does not allow would make the whole file
-    // unreadable for the service: they become "?"; tab and line ends stay.
-    void controlCharacters()
+    // unreadable for the service: they become "?". A line break inside a
+    // value is written as a character reference: the file stays one line and
+    // an XML reader gets the text back as it was typed.
+    void controlCharactersAndLineBreaks()
     {
-        const QString xml = companiesXml(kNow.date(), {{QStringLiteral("A\x01" "B"), QStringLiteral("C\tD\r\nE"),
-                                                        QString(), QString()}});
-        QVERIFY2(xml.contains(QStringLiteral("<codigo>A?B</codigo><nome>C\tD\r\nE</nome>")), qPrintable(xml));
+        const QString name = QStringLiteral("C\tD\r\nE\nF\rG");
+        const QString longText = QStringLiteral("Amostra hemolisada.\r\n\r\nRepetir a coleta\n");
+        const QString companies = companiesXml(kNow.date(), {{QStringLiteral("A\x01" "B"), name, QString(), QString()}});
+        QVERIFY2(companies.contains(QStringLiteral("<codigo>A?B</codigo><nome>C\tD&#13;&#10;E&#10;F&#13;G</nome>")),
+                 qPrintable(companies));
+
+        std::vector<RequisitionItem> released = requisitions();
+        released[0].exams[1].longo = longText;
+        released[0].exams[0].results[0].texto = name;
+        for (const QString &xml : {companies, resultsXml(kNow, released)}) {
+            const QByteArray bytes = toWindows1252(xml);
+            QVERIFY(!bytes.contains('\n') && !bytes.contains('\r'));
+            QXmlStreamReader reader(fromWindows1252(bytes));
+            QStringList texts;
+            while (!reader.atEnd()) {
+                if (reader.readNext() == QXmlStreamReader::StartElement
+                    && (reader.name() == u"nome" || reader.name() == u"longo" || reader.name() == u"texto"))
+                    texts << reader.readElementText();
+            }
+            QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+            QVERIFY2(texts.contains(name), qPrintable(texts.join(u'|')));
+            if (xml != companies)
+                QVERIFY(texts.contains(longText));
+        }
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -164,6 +165,7 @@ private Q_SLOTS:
         QCOMPARE(first.marked, 2);
         QCOMPARE(readAll(onServer(QStringLiteral("DM.xml"))), fixture(QStringLiteral("web_results_db.xml")));
         QCOMPARE(readAll(local(QStringLiteral("DM.xml"))), fixture(QStringLiteral("web_results_db.xml")));
+        QCOMPARE(qvtest::fileMode(local(QStringLiteral("DM.xml"))), 0600); // it holds the clients' web passwords
         const QStringList states = {released("01-0000000002"), released("01-0000000009"), released("01-0000000003"),
                                     released("01-0000000004")};
         QCOMPARE(states, QStringList({"N", "N", "N", "S"}));
@@ -178,6 +180,55 @@ private Q_SLOTS:
         QVERIFY(again.sent);
         QCOMPARE(again.marked, 0);
         QCOMPARE(readAll(onServer(QStringLiteral("DM.xml"))), empty);
+    }
+
+    // A requisition changed between the moment its file was built and the
+    // moment the upload ended is not marked as published: the site shows
+    // what the file held, so the correction stays to go with the next
+    // publication. A change the site does not show does not hold it back.
+    void changedDuringUpload_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("bolinha"); // LIBERADO of the requisition changed
+        QTest::addColumn<int>("marked");
+        QTest::newRow("result corrected")
+            << "update result set resultado = '7,3' where codigo_int = '01-0000000002' and controle = 2" << "S" << 1;
+        QTest::newRow("reference values edited")
+            << "update result set normal = '12 a 17' where codigo_int = '01-0000000002' and controle = 2" << "S" << 1;
+        QTest::newRow("long text edited") << "update resultdia set longo = 'Repetir a coleta' where controle = 11"
+                                          << "S" << 1;
+        QTest::newRow("name corrected") << "update paciente set nome = 'BOLINHA II' where codigo_int = '01-0000000002'"
+                                        << "S" << 1;
+        QTest::newRow("result row added")
+            << "insert into result (controle, codigo_int, paciente, c_exame, resultado) values "
+               "(3, '01-0000000002', 'DM000002', 'HEM', '40')"
+            << "S" << 1;
+        QTest::newRow("exam line removed") << "delete from resultdia where controle = 11" << "S" << 1;
+        QTest::newRow("blocked meanwhile")
+            << "update paciente set liberado = 'N' where codigo_int = '01-0000000002'" << "N" << 1;
+        QTest::newRow("price changed, not on the site")
+            << "update paciente set preco = 99 where codigo_int = '01-0000000002'" << "N" << 2;
+    }
+    void changedDuringUpload()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, bolinha);
+        QFETCH(int, marked);
+        const WebPublishService web = service();
+        const data::exchange::WebFile file = web.writeResults(kNow);
+        QCOMPARE(file.requisitions.size(), std::size_t(2));
+        run(change);
+        QCOMPARE(web.markPublished(file), marked);
+        QCOMPARE(released("01-0000000002"), bolinha);
+        QCOMPARE(released("01-0000000009"), QStringLiteral("N"));
+
+        // the next publication carries the correction and then marks it
+        if (bolinha == QLatin1String("S")) {
+            const data::exchange::WebFile next = web.writeResults(kNow);
+            QCOMPARE(next.requisitions.size(), std::size_t(1));
+            QCOMPARE(web.markPublished(next), 1);
+            QCOMPARE(released("01-0000000002"), QStringLiteral("N"));
+        }
     }
 
     // The veterinarians and companies lists are sent whole, in the order
@@ -291,6 +342,11 @@ private Q_SLOTS:
         QVERIFY2(outcome.message.startsWith(QStringLiteral("Não conectou : ")) && outcome.message.size() > 16,
                  qPrintable(outcome.message));
         QVERIFY(!outcome.message.contains(password));
+        // the person reads Portuguese; the network library's account is in the log
+        const QString detail = data::text(data::scalar(
+            db(), QStringLiteral("select obs from logs where atividade = 'Falha de comunicação: envio de DM.xml'")));
+        QVERIFY2(!detail.isEmpty() && !outcome.message.contains(detail), qPrintable(outcome.message));
+        QVERIFY(!detail.contains(password));
         QCOMPARE(outcome.marked, 0);
         QVERIFY(outcome.page.isEmpty());
         QCOMPARE(released("01-0000000002"), QStringLiteral("S"));
@@ -346,6 +402,18 @@ private Q_SLOTS:
                      QList<QUrl>{QUrl(QStringLiteral("http://laudos.test/webservice/novoenviovet.php?arquivo=DM"))});
             QCOMPARE(screen.list()->rowCount(), 0);
             QVERIFY(screen.xmlText()->toPlainText().contains(QStringLiteral("<nome>BOLINHA</nome>")));
+
+            // no browser could be started: the address to open by hand
+            QDesktopServices::setUrlHandler(QStringLiteral("http"), &opened, "noBrowser");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("noBrowser")));
+            QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+            QCOMPARE(sink.messages.size() >= 2 ? sink.messages[sink.messages.size() - 2] : QString(),
+                     QStringLiteral("Transferido"));
+            QVERIFY2(sink.messages.last().startsWith(QStringLiteral("Não foi possível abrir o navegador"))
+                         && sink.messages.last().endsWith(
+                             QStringLiteral("\nhttp://laudos.test/webservice/novoenviovet.php?arquivo=DM")),
+                     qPrintable(sink.messages.last()));
+            QDesktopServices::setUrlHandler(QStringLiteral("http"), &opened, "open");
         }
         {
             run("insert into empresa (codigo, nome) values ('DM002', 'HOSPITAL VET 24H')");

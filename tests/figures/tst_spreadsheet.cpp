@@ -1,6 +1,7 @@
 // The figure table written as CSV and XLSX and read back by Python's own
 // readers (csv, openpyxl), as a spreadsheet would read it; and paths that
 // cannot be written, refused with nothing left behind.
+#include "../net/testfiles.h"
 #include "figuresample.h"
 #include "testregistry.h"
 
@@ -99,6 +100,7 @@ private Q_SLOTS:
         const QByteArray bytes = file.readAll();
         QCOMPARE(bytes, documents::csvText(table));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(qvtest::fileMode(path), 0600); // clients and amounts: the owner's only
         // five records, one of them with a line break inside its quotes
         QCOMPARE(bytes.count("\r\n"), 5);
         QCOMPARE(bytes.count('\n'), 6);
@@ -124,6 +126,7 @@ private Q_SLOTS:
         old.close();
         documents::writeXlsx(table, path);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"convênios.xlsx"});
+        QCOMPARE(qvtest::fileMode(path), 0600);
 
         const QJsonObject read = runPython(QString::fromUtf8(kXlsxReader), path).object();
         QCOMPARE(read.value("sheet").toString(), QStringLiteral("Faturamento por convênio"));

@@ -3,6 +3,7 @@
 // pages per requisition, the report's e-mail, and quorvane-admin laudo
 // (refusals, log, printed mark, sending, and a failed send changing nothing).
 #include "../net/loopbackserver.h"
+#include "../net/testfiles.h"
 #include "../report/fixture.h"
 #include "dbfixture.h"
 #include "testregistry.h"
@@ -439,12 +440,18 @@ private Q_SLOTS:
             "emailsenha = null, timeout = '10'",
             {{":p", QString::number(unusedPort())}});
 
-        // nobody listens: the PDF is written, the database unchanged
+        // nobody listens: the PDF is written (its owner's only), the
+        // requisition unchanged; the failure's technical account is logged
         AdminRun r = laudo(m_code, {QStringLiteral("--email")});
         QCOMPARE(r.code, 1);
         QVERIFY2(!r.err.trimmed().isEmpty(), qPrintable(r.out));
+        QCOMPARE(qvtest::fileMode(m_dir.filePath(QStringLiteral("laudo.pdf"))), 0600);
         QCOMPARE(printedLogRows(m_code), 0);
         QVERIFY(value("select impresso from paciente where codigo_int = :v", code(m_code)).isNull());
+        const QString detail =
+            data::text(value("select obs from logs where atividade = :a",
+                             {{":a", QStringLiteral("Falha de comunicação: e-mail do laudo ") + m_code}}));
+        QVERIFY2(!detail.isEmpty() && !r.err.contains(detail), qPrintable(r.err));
 
         run("update laborato set smtpporta = :p", {{":p", QString::number(m_smtp.port())}});
         r = laudo(m_code, {QStringLiteral("--email"), QStringLiteral("--usuario"), QStringLiteral("BANCADA")});

@@ -202,6 +202,10 @@ private Q_SLOTS:
         QCOMPARE(r.failure, failure);
         QVERIFY(r.message.startsWith(QStringLiteral("Falha ao ")));
         QVERIFY2(!r.message.contains(kPassword) && !r.message.contains(QStringLiteral("errada")), qPrintable(r.message));
+        QVERIFY2(!r.detail.contains(kPassword) && !r.detail.contains(QStringLiteral("errada")), qPrintable(r.detail));
+        // the server's and curl's own (English) texts stay in the detail
+        if (!r.detail.isEmpty())
+            QVERIFY2(!r.message.contains(r.detail), qPrintable(r.message));
         QCOMPARE(readAll(kept), QByteArray("versao anterior"));
         QCOMPARE(readAll(onServer(QStringLiteral("existe.xml"))), QByteArray("conteudo"));
         QVERIFY(!QFile::exists(onServer(QStringLiteral("a.xml"))));

@@ -2,8 +2,10 @@
 """Loopback HTTP server for the network tests.
 
 Serves the files of --root on 127.0.0.1 on a free port, which it prints on the
-first line of its output. "/redirect/NAME" answers 302 pointing at "/NAME".
-Ends by itself after --lifetime seconds.
+first line of its output. "/redirect/NAME" answers 302 pointing at "/NAME";
+"/stream/N" sends N bytes without announcing their size, 64 KiB at a time,
+and stops early when the client hangs up. Ends by itself after --lifetime
+seconds.
 """
 import argparse
 import functools
@@ -14,6 +16,20 @@ from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
 
 class Handler(SimpleHTTPRequestHandler):
     def do_GET(self):
+        if self.path.startswith("/stream/"):
+            left = int(self.path[len("/stream/"):])
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.end_headers()
+            piece = b"x" * 65536
+            try:
+                while left > 0:
+                    self.wfile.write(piece[:left])
+                    left -= len(piece)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
+            return
         prefix = "/redirect/"
         if self.path.startswith(prefix):
             self.send_response(302)

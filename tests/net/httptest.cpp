@@ -6,6 +6,7 @@
 #include "net/httpclient.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include "testfiles.h"
 
@@ -14,10 +15,15 @@
 
 using namespace qv::net;
 using qvtest::readAll;
+using qvtest::fileMode;
 using qvtest::writeFile;
 using std::chrono::seconds;
 
 namespace {
+
+// Words of curl's and the servers' own texts, which no message may carry.
+const QRegularExpression kEnglish(QStringLiteral("\\b(Failed|Could|Connection|connect|timed|Operation|error|"
+                                                 "returned|Not Found|File not found)\\b"));
 
 QByteArray sampleBytes()
 {
@@ -120,12 +126,51 @@ private Q_SLOTS:
         if (status)
             QCOMPARE(r.responseCode, status);
         QVERIFY2(!r.message.isEmpty() && !r.message.contains(QStringLiteral("restos")), qPrintable(r.message));
+        // the person reads Portuguese; curl's own account is kept apart for the log
+        QVERIFY2(!r.message.contains(kEnglish), qPrintable(r.message));
+        if (failure != Failure::Cancelled && failure != Failure::InvalidInput)
+            QVERIFY2(!r.detail.isEmpty() && !r.message.contains(r.detail), qPrintable(r.detail));
+        if (status)
+            QVERIFY2(r.message.endsWith(QStringLiteral("(código %1)").arg(status)), qPrintable(r.message));
 
         const QString file = local_.filePath(QStringLiteral("guardado.xml"));
         QVERIFY(writeFile(file, "versão anterior"));
         r = httpDownload(address, file, timeout, progress);
         QCOMPARE(r.failure, failure);
         QCOMPARE(readAll(file), QByteArray("versão anterior"));
+    }
+
+    // A download past the size the caller accepts stops as soon as it goes
+    // past it, whether the server announced the size or not; the local file
+    // stays as it was.
+    void sizeLimit_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("size announced") << QStringLiteral("LAB0101PC.xml");
+        QTest::newRow("size not announced, 40 MB") << QStringLiteral("stream/41943040");
+    }
+    void sizeLimit()
+    {
+        QFETCH(QString, path);
+        constexpr qint64 kLimit = 64 * 1024;
+        const QString file = local_.filePath(QStringLiteral("limitado.xml"));
+        QVERIFY(writeFile(file, "versão anterior"));
+        qint64 received = 0;
+        const Result r = httpDownload(url(path), file, seconds(10),
+                                      [&](qint64 done, qint64) {
+                                          received = std::max(received, done);
+                                          return true;
+                                      },
+                                      kLimit);
+        QCOMPARE(r.failure, Failure::TooLarge);
+        QVERIFY2(r.message.endsWith(QStringLiteral("o arquivo é maior do que o aceito (65536 bytes)")),
+                 qPrintable(r.message));
+        QVERIFY2(received < 4 * kLimit, qPrintable(QString::number(received))); // not the 40 MB
+        QCOMPARE(readAll(file), QByteArray("versão anterior"));
+
+        QVERIFY(httpDownload(url(QStringLiteral("stream/1000")), file, seconds(10), {}, kLimit).ok());
+        QCOMPARE(readAll(file), QByteArray(1000, 'x'));
+        QCOMPARE(fileMode(file), 0600); // a download is its owner's only
     }
 
     void connectionTest()

@@ -194,11 +194,13 @@ private Q_SLOTS:
         QVERIFY(!r.ok());
         QVERIFY2(r.message.startsWith(QStringLiteral("Falha ao enviar o e-mail: ")), qPrintable(r.message));
         QVERIFY2(!r.message.contains(password), qPrintable(r.message));
+        QVERIFY2(!r.detail.contains(password), qPrintable(r.detail)); // the detail goes to the log
         QCOMPARE(received().size(), before);
     }
 
-    // The server's refusal of a recipient is what the person reads, not the
-    // answer to the QUIT that follows it.
+    // The server's refusal of a recipient is kept for the log, not the
+    // answer to the QUIT that follows it; the person reads the refusal's
+    // code in a Portuguese sentence, not the server's own text.
     void refusedRecipientKeepsTheServersAnswer()
     {
         MailMessage m = message();
@@ -206,9 +208,10 @@ private Q_SLOTS:
         const qsizetype before = received().size();
         const Result r = sendMail(settings(), m);
         QCOMPARE(r.failure, Failure::Refused);
-        QVERIFY2(r.message.contains(QStringLiteral("550 5.1.1 <inexistente@cliente.test>: caixa postal inexistente")),
-                 qPrintable(r.message));
-        QVERIFY2(!r.message.contains(QStringLiteral("221")), qPrintable(r.message));
+        QVERIFY2(r.detail.contains(QStringLiteral("550 5.1.1 <inexistente@cliente.test>: caixa postal inexistente")),
+                 qPrintable(r.detail));
+        QVERIFY2(!r.detail.contains(QStringLiteral("221")), qPrintable(r.detail));
+        QCOMPARE(r.message, QStringLiteral("Falha ao enviar o e-mail: o servidor recusou o pedido (código 550)"));
         QCOMPARE(received().size(), before);
     }
 

@@ -4,13 +4,13 @@
 // reports.
 #include "command.h"
 
+#include "data/activitylog.h"
 #include "data/results/labprint.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/sql.h"
 #include "documents/labreports.h"
 #include "documents/mailsettings.h"
-#include "report/render.h"
 #include "report/reporterror.h"
 
 #include <optional>
@@ -82,7 +82,7 @@ int runLaudo(const QStringList &args, QTextStream &out, QTextStream &err)
             const report::Document document = documents::makeDocument(
                 data::text(lab.value(QStringLiteral("RELATORIOS"))), print.templateFile,
                 [&](report::ReportEngine &engine) { documents::bindLabReport(engine, print); });
-            report::writePdf(document, a.pdf);
+            documents::writeReportPdf(document, a.pdf);
             out << document.pageCount() << (document.pageCount() == 1 ? " página gravada em " : " páginas gravadas em ")
                 << a.pdf << '\n';
             if (mail) {
@@ -90,6 +90,8 @@ int runLaudo(const QStringList &args, QTextStream &out, QTextStream &err)
                     document, *mail, documents::requisitionMail(lab, requisition.nome, requisition.email, a.codigoInt));
                 if (!sent) {
                     err << sent.message << '\n';
+                    data::logNetworkFailure(db, session.user(), QStringLiteral("e-mail do laudo ") + a.codigoInt,
+                                            sent.detail);
                     return 1;
                 }
                 out << "E-mail enviado para " << requisition.email << ".\n";

@@ -42,8 +42,13 @@ int runPublicar(const QStringList &args, QTextStream &out, QTextStream &err)
             return 1;
         }
         out << outcome.message << ": " << outcome.file.remoteName << '\n';
-        if (kind == WebKind::Results)
+        if (kind == WebKind::Results) {
             out << outcome.marked << (outcome.marked == 1 ? " requisição publicada\n" : " requisições publicadas\n");
+            if (const int left = outcome.leftToPublish(); left > 0)
+                out << left
+                    << (left == 1 ? " requisição alterada durante o envio fica para a próxima publicação\n"
+                                  : " requisições alteradas durante o envio ficam para a próxima publicação\n");
+        }
         out << outcome.page.toString() << '\n';
         return 0;
     });

@@ -47,8 +47,9 @@ void OneLineXml::close()
 void OneLineXml::value(const char *name, const QString &text)
 {
     open(name);
-    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.unicode() >= 0x20 && c != u'&' && c != u'<' && c != u'>';
+    const auto outsideXml = [](QChar c) { return c.unicode() == 0xFFFE || c.unicode() == 0xFFFF; };
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [&](QChar c) {
+        return c.unicode() >= 0x20 && c != u'&' && c != u'<' && c != u'>' && !outsideXml(c);
     });
     if (plain) {
         m_text += text;
@@ -66,7 +67,7 @@ void OneLineXml::value(const char *name, const QString &text)
         case '\t': m_text += c; break;
         default:
             // other control characters cannot stand in an XML document
-            m_text += c.unicode() < 0x20 ? QChar(u'?') : c;
+            m_text += c.unicode() < 0x20 || outsideXml(c) ? QChar(u'?') : c;
         }
     }
     close();

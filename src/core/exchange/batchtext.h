@@ -1,12 +1,17 @@
 #pragma once
-// The text rules of the XML files the laboratory exchanges with its support
-// laboratories, which their systems read byte by byte:
+// The text rules of every XML file the laboratory exchanges (the support
+// laboratories' batches, the collection-post files, the web service's
+// files), which the peers' systems read byte by byte:
 //
 //   - the document is the root element only: no XML declaration, no
 //     attributes, no namespace, one line with no indentation and no line
 //     break at the end;
 //   - every element is written even when its value is empty ("<Obs></Obs>");
-//   - element content escapes "&", "<" and ">" only (quotes stay as typed);
+//   - element content escapes "&", "<" and ">" (quotes stay as typed); a
+//     line break inside a value is written as a character reference ("&#13;",
+//     "&#10;"), so the document stays on one line and an XML reader gets the
+//     break back; other control characters, which XML cannot carry, are
+//     written as "?";
 //   - the file is Windows-1252 with no byte-order mark, "?" standing for any
 //     character that code page cannot hold;
 //   - a missing date is day zero of the peers' date system, 30/12/1899.
@@ -34,7 +39,7 @@ QString batchLotCode(const QString &codNet, const QDateTime &moment);
 QString batchFileName(const QString &codNet, const QDateTime &moment);
 
 // Builds the one-line document: open() and close() an element, value()
-// writes an element with its text.
+// writes an element with its text. The one writer of every exchange file.
 //
 //   OneLineXml x;
 //   x.open("Registro");

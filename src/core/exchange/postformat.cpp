@@ -85,52 +85,6 @@ QString inRecord(const char *record, const QString &key)
                          : QStringLiteral(" do %1 %2").arg(QLatin1String(record), key);
 }
 
-// ---- PostXmlWriter -------------------------------------------------------
-
-void PostXmlWriter::open(const char *element)
-{
-    m_text += u'<';
-    m_text += QLatin1String(element);
-    m_text += u'>';
-}
-
-void PostXmlWriter::close(const char *element)
-{
-    m_text += QLatin1String("</");
-    m_text += QLatin1String(element);
-    m_text += u'>';
-}
-
-void PostXmlWriter::field(const char *element, const QString &value)
-{
-    open(element);
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&':
-            m_text += QLatin1String("&amp;");
-            break;
-        case '<':
-            m_text += QLatin1String("&lt;");
-            break;
-        case '>':
-            m_text += QLatin1String("&gt;");
-            break;
-        case '\r':
-            m_text += QLatin1String("&#13;");
-            break;
-        case '\n':
-            m_text += QLatin1String("&#10;");
-            break;
-        default:
-            // XML has no way to carry other control characters.
-            m_text += (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF
-                          ? QChar(u'?')
-                          : c;
-        }
-    }
-    close(element);
-}
-
 // ---- PostXmlReader -------------------------------------------------------
 
 PostXmlReader::PostXmlReader(QIODevice &device, int maxDepth) : m_device(device), m_maxDepth(maxDepth)
@@ -156,14 +110,7 @@ QXmlStreamReader::TokenType PostXmlReader::next()
                          .arg(m_xml.errorString())
                          .arg(m_xml.characterOffset()));
             if (!m_atEnd) {
-                const QByteArray chunk = m_device.read(kChunk);
-                m_read += chunk.size();
-                if (m_read > kMaxPostFileBytes)
-                    fail(QStringLiteral("O arquivo é maior do que o aceito (%1 bytes).").arg(kMaxPostFileBytes));
-                if (chunk.isEmpty())
-                    m_atEnd = true;
-                else
-                    m_xml.addData(fromWindows1252(chunk));
+                m_atEnd = !feed();
                 continue;
             }
             if (m_depth == 0 && m_rootDone)
@@ -192,6 +139,69 @@ QXmlStreamReader::TokenType PostXmlReader::next()
         }
         return t;
     }
+}
+
+bool PostXmlReader::feed()
+{
+    QByteArray chunk = m_device.read(kChunk);
+    if (!m_started) {
+        // enough of the start to hold a byte-order mark and the declaration
+        while (!chunk.isEmpty() && chunk.size() < 1024) {
+            const QByteArray more = m_device.read(kChunk);
+            if (more.isEmpty())
+                break;
+            chunk += more;
+        }
+        m_started = true;
+        chooseEncoding(chunk);
+    }
+    m_read += chunk.size();
+    if (m_read > kMaxPostFileBytes)
+        fail(QStringLiteral("O arquivo é maior do que o aceito (%1 bytes).").arg(kMaxPostFileBytes));
+    if (chunk.isEmpty())
+        return false;
+    if (m_utf8) {
+        const QString text = (*m_utf8)(chunk);
+        if (m_utf8->hasError())
+            fail(QStringLiteral("O arquivo está em UTF-8, mas traz bytes que não são UTF-8 válido."));
+        m_xml.addData(text);
+    } else {
+        m_xml.addData(fromWindows1252(chunk));
+    }
+    return true;
+}
+
+void PostXmlReader::chooseEncoding(const QByteArray &start)
+{
+    const bool utf8Mark = start.startsWith("\xEF\xBB\xBF");
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF")
+        || (start.size() >= 2 && (start[0] == '\0' || start[1] == '\0')))
+        fail(QStringLiteral("O arquivo está em UTF-16, que não é aceito: os arquivos dos postos vêm em Windows-1252."));
+    QString declared;
+    const QByteArray head = utf8Mark ? start.mid(3) : start;
+    if (head.startsWith("<?xml")) {
+        const qsizetype end = head.indexOf("?>");
+        static const QRegularExpression encoding(QStringLiteral("\\sencoding\\s*=\\s*([\"'])([^\"']*)\\1"));
+        const QRegularExpressionMatch m =
+            encoding.match(QString::fromLatin1(head.left(end < 0 ? 1024 : end)));
+        if (m.hasMatch())
+            declared = m.captured(2).trimmed();
+    }
+    static const QStringList singleByte = {
+        QStringLiteral("windows-1252"), QStringLiteral("cp1252"),     QStringLiteral("x-cp1252"),
+        QStringLiteral("iso-8859-1"),   QStringLiteral("iso8859-1"),  QStringLiteral("iso_8859-1"),
+        QStringLiteral("latin1"),       QStringLiteral("latin-1"),    QStringLiteral("us-ascii"),
+        QStringLiteral("ascii")};
+    const QString name = declared.toLower();
+    const bool utf8Declared = name == QLatin1String("utf-8") || name == QLatin1String("utf8");
+    if (!declared.isEmpty() && !utf8Declared && !singleByte.contains(name))
+        fail(QStringLiteral("O arquivo declara a codificação \"%1\", que não é aceita: os arquivos dos postos vêm em "
+                            "Windows-1252 (ou UTF-8).")
+                 .arg(declared));
+    if (utf8Mark && !declared.isEmpty() && !utf8Declared)
+        fail(QStringLiteral("O arquivo começa com a marca de UTF-8, mas declara a codificação \"%1\".").arg(declared));
+    if (utf8Mark || utf8Declared)
+        m_utf8.emplace(QStringDecoder::Utf8);
 }
 
 void PostXmlReader::enterRoot(const char *root, const QString &fileKind)
@@ -258,13 +268,16 @@ void PostXmlReader::finish()
     }
 }
 
-double PostXmlReader::number(const QString &value, const char *element, const QString &where)
+double PostXmlReader::number(const QString &value, const char *element, const QString &where, double limit)
 {
     const std::optional<double> v = parsePostNumber(value);
     if (!v)
         throw PostFileError(QStringLiteral("Número inválido no elemento <%1>%2: \"%3\" (escreva só algarismos, com "
                                            "vírgula como separador decimal).")
                                 .arg(QLatin1String(element), where, value));
+    if (std::abs(*v) > limit)
+        throw PostFileError(QStringLiteral("Número fora do aceito no elemento <%1>%2: \"%3\" (o limite é %4).")
+                                .arg(QLatin1String(element), where, value, postNumberText(limit)));
     return *v;
 }
 

@@ -1,5 +1,7 @@
 #include "core/exchange/postrequisitions.h"
 
+#include <algorithm>
+
 namespace qv::core::exchange {
 
 namespace {
@@ -30,15 +32,15 @@ const std::vector<PostField<R>> &requisitionFields()
         {"idade", F::Text, &R::idade, "IDADE"},
         {"fone", F::Text, &R::fone, "FONE"},
         {"fone1", F::Text, &R::fone1, "FONE1"},
-        {"preco", F::Number, &R::preco, "PRECO"},
-        {"sinal", F::Number, &R::sinal, "SINAL"},
-        {"us", F::Number, &R::us, "US"},
-        {"desconto", F::Number, &R::desconto, "DESCONTO"},
-        {"acresc", F::Number, &R::acresc, "ACRESC"},
-        {"saldo", F::Number, &R::saldo, "SALDO"},
+        {"preco", F::Number, &R::preco, "PRECO", kMaxPostMoney},
+        {"sinal", F::Number, &R::sinal, "SINAL", kMaxPostMoney},
+        {"us", F::Number, &R::us, "US", kMaxPostUnits},
+        {"desconto", F::Number, &R::desconto, "DESCONTO", kMaxPostMoney},
+        {"acresc", F::Number, &R::acresc, "ACRESC", kMaxPostMoney},
+        {"saldo", F::Number, &R::saldo, "SALDO", kMaxPostMoney},
         {"matricula", F::Text, &R::matricula, "MATRICULA"},
         {"titular", F::Plain, &R::titular, "TITULAR"},
-        {"texame", F::Number, &R::texame, "T_EXAME"},
+        {"texame", F::Number, &R::texame, "T_EXAME", kMaxPostUnits},
         {"faturado", F::Text, &R::faturado, "FATURADO"},
         {"endereco", F::Plain, &R::endereco, "ENDERECO"},
         {"bairro", F::Plain, &R::bairro, "BAIRRO"},
@@ -67,8 +69,8 @@ const std::vector<PostField<E>> &examFields()
         {"codigoint", F::Text, &E::codigoint, "CODIGO_INT"},
         {"cexame", F::Plain, &E::cexame, "C_EXAME"},
         {"descricao", F::Plain, &E::descricao, "DESCRICAO"},
-        {"valor", F::Number, &E::valor, "VALOR"},
-        {"us", F::Number, &E::us, "US"},
+        {"valor", F::Number, &E::valor, "VALOR", kMaxPostMoney},
+        {"us", F::Number, &E::us, "US", kMaxPostUnits},
         {"data", F::Date, &E::data, "DATA"},
         {"csecao", F::Text, &E::csecao, "C_SECAO"},
         {"cconv", F::Text, &E::cconv, "C_CONV"},
@@ -89,6 +91,15 @@ QString requisitionKey(const PostRequisition &r, std::size_t index)
 }
 
 } // namespace
+
+bool isPostRequisitionCode(const QString &code, const QString &post)
+{
+    constexpr qsizetype kDigits = 10;
+    if (post.isEmpty() || code.size() != post.size() + 1 + kDigits || !code.startsWith(post)
+        || code[post.size()] != u'-')
+        return false;
+    return std::all_of(code.cend() - kDigits, code.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 QByteArray writeRequisitionFile(const RequisitionFile &file)
 {

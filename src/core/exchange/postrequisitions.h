@@ -62,6 +62,10 @@ struct RequisitionFile {
 const std::vector<PostField<PostRequisition>> &requisitionFields();
 const std::vector<PostField<PostExamLine>> &examFields();
 
+// Whether `code` has the form of a requisition code of `post`: the post's
+// code, "-" and ten digits ("02-0000000125").
+bool isPostRequisitionCode(const QString &code, const QString &post);
+
 // The file's bytes, as sent.
 QByteArray writeRequisitionFile(const RequisitionFile &file);
 // Reads a requisition file. Throws PostFileError.

@@ -1,5 +1,7 @@
 #include "core/exchange/webpublish.h"
 
+#include "core/exchange/batchtext.h"
+
 #include <algorithm>
 #include <array>
 
@@ -7,40 +9,13 @@ namespace qv::core::web {
 
 namespace {
 
-QString dateText(const QDate &date)
-{
-    // A date without a value is day zero of the date system.
-    return (date.isValid() ? date : QDate(1899, 12, 30)).toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-// The text of one root element on one line, built element by element.
-class Line {
+// The one-line writer of every exchange file, with the web files' dates
+// (an empty one is day zero) and plain integers.
+class Line : public exchange::OneLineXml {
 public:
-    void open(const char *tag) { m_text += u'<' + QLatin1String(tag) + u'>'; }
-    void close(const char *tag) { m_text += QLatin1String("</") + QLatin1String(tag) + u'>'; }
-    void value(const char *tag, const QString &text)
-    {
-        open(tag);
-        for (const QChar c : text) {
-            if (c == u'&')
-                m_text += QLatin1String("&amp;");
-            else if (c == u'<')
-                m_text += QLatin1String("&lt;");
-            else if (c == u'>')
-                m_text += QLatin1String("&gt;");
-            else if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-                m_text += u'?'; // not allowed in XML: the peer could not read the file at all
-            else
-                m_text += c;
-        }
-        close(tag);
-    }
+    using OneLineXml::value;
     void value(const char *tag, qint64 number) { value(tag, QString::number(number)); }
-    void value(const char *tag, const QDate &date) { value(tag, dateText(date)); }
-    QString text() const { return m_text; }
-
-private:
-    QString m_text;
+    void value(const char *tag, const QDate &date) { value(tag, exchange::shortDateText(date)); }
 };
 
 // A value of the results file that is written as one space when empty.
@@ -62,7 +37,7 @@ void writeResult(Line &x, const ResultItem &r)
     x.value("unidade", orSpace(r.unidade));
     x.value("texto", orSpace(r.texto));
     x.value("normal", orSpace(r.normal));
-    x.close("resultados");
+    x.close(); // resultados
 }
 
 void writeExam(Line &x, const ExamItem &e)
@@ -80,7 +55,7 @@ void writeExam(Line &x, const ExamItem &e)
     x.value("laudoLongo", QStringLiteral(" "));
     for (const ResultItem &r : e.results)
         writeResult(x, r);
-    x.close("exames");
+    x.close(); // exames
 }
 
 void writeRequisition(Line &x, const RequisitionItem &p)
@@ -104,10 +79,17 @@ void writeRequisition(Line &x, const RequisitionItem &p)
     x.value("Responsavel", p.responsavel);
     for (const ExamItem &e : p.exams)
         writeExam(x, e);
-    x.close("paciente");
+    x.close(); // paciente
 }
 
 } // namespace
+
+QString requisitionXml(const RequisitionItem &requisition)
+{
+    Line x;
+    writeRequisition(x, requisition);
+    return x.text();
+}
 
 QString resultsXml(const QDateTime &now, const std::vector<RequisitionItem> &requisitions)
 {
@@ -117,7 +99,7 @@ QString resultsXml(const QDateTime &now, const std::vector<RequisitionItem> &req
     x.value("hora", now.time().toString(QStringLiteral("hh:mm:ss")));
     for (const RequisitionItem &p : requisitions)
         writeRequisition(x, p);
-    x.close("registro");
+    x.close(); // registro
     return x.text();
 }
 
@@ -135,9 +117,9 @@ QString veterinariansXml(const QDate &today, const QString &codlab, const std::v
         x.value("conselho_df", m.conselhoUf);
         x.value("email", m.email);
         x.value("home", m.home);
-        x.close("medico");
+        x.close(); // medico
     }
-    x.close("registro");
+    x.close(); // registro
     return x.text();
 }
 
@@ -153,9 +135,9 @@ QString companiesXml(const QDate &today, const std::vector<CompanyItem> &rows)
         x.value("endereco", c.endereco);
         x.value("telefone", c.telefone);
         x.value("obs", QString());
-        x.close("empresa");
+        x.close(); // empresa
     }
-    x.close("registro");
+    x.close(); // registro
     return x.text();
 }
 

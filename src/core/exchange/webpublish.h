@@ -1,10 +1,12 @@
 #pragma once
 // The three files the laboratory publishes on the results web service:
 // released results, the requesting veterinarians and the client companies.
-// Each is the text of one root element `registro` on a single line, with no
-// XML declaration and no attributes; every value writes its element, an
-// empty one as <tag></tag>; "&", "<" and ">" are written as entities. Dates
-// are dd/mm/yyyy (an empty date is day zero, 30/12/1899), times hh:mm:ss.
+// Each is the text of one root element `registro` on a single line, with the
+// text rules of every exchange file (core/exchange/batchtext.h): no XML
+// declaration and no attributes; every value writes its element, an empty
+// one as <tag></tag>; "&", "<" and ">" are written as entities and a line
+// break inside a value as "&#13;" / "&#10;". Dates are dd/mm/yyyy (an empty
+// date is day zero, 30/12/1899), times hh:mm:ss.
 //
 // The files travel in Windows-1252 without a byte-order mark, characters
 // outside it written as "?": toWindows1252() makes the bytes of a file's text.
@@ -59,6 +61,9 @@ struct CompanyItem {
 // captions, long text and result values pass through removeAccents(); the
 // long text and the five result values are written as one space when empty.
 QString resultsXml(const QDateTime &now, const std::vector<RequisitionItem> &requisitions);
+// The `paciente` element of one requisition, exactly as the results file
+// holds it: what the site shows of it once published.
+QString requisitionXml(const RequisitionItem &requisition);
 // The veterinarians file: `data`, then one `medico` per row, each carrying
 // the laboratory's code `codlab`. Values as stored.
 QString veterinariansXml(const QDate &today, const QString &codlab, const std::vector<VeterinarianItem> &rows);

@@ -279,7 +279,6 @@ PostImportSummary PostExchange::importRequisitions(const QString &post, QIODevic
     if (!file.posto.isEmpty() && file.posto != post)
         throw Refusal(QStringLiteral("O arquivo é do posto %1, e não do posto %2 escolhido. Nada foi importado.")
                           .arg(file.posto, post));
-    const QString prefix = post + QLatin1Char('-');
     QSet<QString> codes;
     QHash<QString, std::vector<LayoutRow>> layouts;
     QSqlQuery exam(db);
@@ -295,8 +294,9 @@ PostImportSummary PostExchange::importRequisitions(const QString &post, QIODevic
             throw Refusal(QStringLiteral("A requisição %1 do arquivo é do posto \"%2\", e não do posto %3 escolhido. "
                                          "Nada foi importado.")
                               .arg(r.codigoint, r.lab, post));
-        if (!r.codigoint.startsWith(prefix) || r.codigoint.size() == prefix.size())
-            throw Refusal(QStringLiteral("O código de requisição \"%1\" do arquivo não é do posto %2. Nada foi importado.")
+        if (!core::exchange::isPostRequisitionCode(r.codigoint, post))
+            throw Refusal(QStringLiteral("O código de requisição \"%1\" do arquivo não é do posto %2 (o código do "
+                                         "posto, hífen e dez algarismos). Nada foi importado.")
                               .arg(r.codigoint, post));
         if (codes.contains(r.codigoint))
             throw Refusal(QStringLiteral("A requisição %1 aparece duas vezes no arquivo. Nada foi importado.")
@@ -344,7 +344,22 @@ PostImportSummary PostExchange::importRequisitions(const QString &post, QIODevic
         QSqlQuery existing(db);
         existing.setForwardOnly(true);
         existing.prepare(QStringLiteral("select controle, c_exame from resultdia where codigo_int = :vcodigoint"));
+        QSqlQuery held(db);
+        held.setForwardOnly(true);
+        held.prepare(QStringLiteral("select paciente, nome from paciente where codigo_int = :vcodigoint with lock"));
         for (const PostRequisition &r : file.requisitions) {
+            // The requisition the central holds under this code, locked until
+            // the import ends, must be the same animal's: a file whose code
+            // the central gave to another animal is refused whole.
+            held.bindValue(QStringLiteral(":vcodigoint"), r.codigoint);
+            if (!held.exec())
+                throw DbError(held.lastError().text());
+            if (held.next() && data::text(held.value(0)) != r.cpaciente)
+                throw Refusal(QStringLiteral("O arquivo não corresponde a esta central: a requisição %1 é do animal %2 "
+                                             "(%3) aqui e do animal %4 (%5) no arquivo. Nada foi importado.")
+                                  .arg(r.codigoint, data::text(held.value(0)), data::text(held.value(1)), r.cpaciente,
+                                       r.nome));
+            held.finish();
             updateOrInsert(statements, "PACIENTE", requisitionValues(r), "CODIGO_INT");
             ++summary.requisitions;
             summary.lines << QStringLiteral("NOME........: ") + r.nome << QStringLiteral("CODNET......: ") + r.codnet
@@ -396,6 +411,7 @@ PostImportSummary PostExchange::importRequisitions(const QString &post, QIODevic
             }
         }
         existing.finish();
+        held.finish();
         statements.clear();
         t.commit();
     }
@@ -428,16 +444,15 @@ PostImportSummary PostExchange::importResults(const QString &post, QIODevice &de
 
     // The requisitions the rows belong to: the chosen post's, held here for
     // the same animal; rows of requisitions this post does not hold are left out.
-    const QString prefix = post + QLatin1Char('-');
     QHash<QString, bool> held;
     QSqlQuery owner(db);
     owner.setForwardOnly(true);
     owner.prepare(QStringLiteral("select paciente from paciente where codigo_int = :vcodigoint"));
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const PostResultRow &r = file.rows[i];
-        if (!r.codigoint.startsWith(prefix))
-            throw Refusal(QStringLiteral("O arquivo traz resultados da requisição \"%1\", que não é do posto %2. "
-                                         "Nada foi importado.")
+        if (!core::exchange::isPostRequisitionCode(r.codigoint, post))
+            throw Refusal(QStringLiteral("O arquivo traz resultados da requisição \"%1\", que não é do posto %2 (o "
+                                         "código do posto, hífen e dez algarismos). Nada foi importado.")
                               .arg(r.codigoint, post));
         checkWidths("RESULT", resultValues(r, QVariant()), QStringLiteral(" do resultado nº %1").arg(i + 1));
         if (held.contains(r.codigoint))

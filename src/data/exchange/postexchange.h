@@ -11,9 +11,12 @@
 // does not convert, an unknown exam, a process stopped half way). Refused
 // (Refusal, nothing written): a file of another laboratory (CODNET) or of
 // another post than the one chosen, a requisition code that is not the
-// chosen post's, an exam line of one requisition filed under another, an
-// exam the catalog does not hold, an exam twice in one requisition, a value
-// longer than its column.
+// chosen post's code, "-" and ten digits, a requisition code the central
+// holds for another animal (naming the code and both animals), an exam
+// line of one requisition filed under another, an exam the catalog does
+// not hold, an exam twice in one requisition, a value longer than its
+// column, a number beyond what its column takes, an encoding the file
+// declares and the reader cannot honour (core/exchange/postformat.h).
 //
 // Importing the same file again leaves the same data as importing it once:
 //  - requisitions are keyed by CODIGO_INT; a requisition already at the

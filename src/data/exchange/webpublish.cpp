@@ -1,12 +1,14 @@
 #include "data/exchange/webpublish.h"
 
+#include "core/exchange/ownerfile.h"
 #include "core/exchange/webpublish.h"
+#include "data/activitylog.h"
 #include "data/errors.h"
 #include "data/sql.h"
+#include "data/transactionmode.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace qv::data::exchange {
@@ -59,15 +61,22 @@ QString str(const QSqlQuery &q, int column)
     return text(q.value(column));
 }
 
+// " with lock" when the rows read are to be locked until the transaction ends.
+QString locking(bool lock)
+{
+    return lock ? QStringLiteral(" with lock") : QString();
+}
+
 // The exam lines of a requisition by DESCRICAO, each with the result rows
 // of its exam by CONTROLE; two queries per requisition.
-std::vector<web::ExamItem> examsOf(const QSqlDatabase &db, const QString &codigoInt)
+std::vector<web::ExamItem> examsOf(const QSqlDatabase &db, const QString &codigoInt, bool lock = false)
 {
     const Binds code{{QStringLiteral(":vcodigo"), codigoInt}};
     QSqlQuery r = exec(db,
                        QStringLiteral("select paciente, codigo_int, data, c_exame, controle, resultado, resultado1, "
                                       "unidade, texto, normal from result where codigo_int = :vcodigo "
-                                      "order by c_exame, controle, rid"),
+                                      "order by c_exame, controle, rid")
+                           + locking(lock),
                        code);
     QHash<QString, std::vector<web::ResultItem>> results;
     while (r.next())
@@ -75,7 +84,8 @@ std::vector<web::ExamItem> examsOf(const QSqlDatabase &db, const QString &codigo
                                       str(r, 5), str(r, 6), str(r, 7), str(r, 8), str(r, 9)});
     QSqlQuery q = exec(db,
                        QStringLiteral("select controle, paciente, obs, codigo_int, c_exame, campo4, descricao, longo "
-                                      "from resultdia where codigo_int = :vcodigo order by descricao, controle"),
+                                      "from resultdia where codigo_int = :vcodigo order by descricao, controle")
+                           + locking(lock),
                        code);
     std::vector<web::ExamItem> rows;
     while (q.next()) {
@@ -87,12 +97,19 @@ std::vector<web::ExamItem> examsOf(const QSqlDatabase &db, const QString &codigo
     return rows;
 }
 
-std::vector<web::RequisitionItem> releasedRequisitions(const QSqlDatabase &db)
+// The requisitions whose results are entered and released, by name, or the
+// one of `codigoInt` (locked with its exam lines and result rows when `lock`)
+// while it still is.
+std::vector<web::RequisitionItem> releasedRequisitions(const QSqlDatabase &db, const QString &codigoInt = QString(),
+                                                       bool lock = false)
 {
-    QSqlQuery q = exec(db, QStringLiteral("select codigo_int, d_cadastro, nome, sexo, data_nasc, paciente, d_conv, "
-                                          "horario, no_medico, codnet, senha, crm, idade, raca, especie, responsavel "
-                                          "from paciente where lancado = 'X' and liberado = 'S' "
-                                          "order by nome, codigo_int"));
+    const QString columns = QStringLiteral("select codigo_int, d_cadastro, nome, sexo, data_nasc, paciente, d_conv, "
+                                           "horario, no_medico, codnet, senha, crm, idade, raca, especie, "
+                                           "responsavel from paciente where lancado = 'X' and liberado = 'S' ");
+    QSqlQuery q = codigoInt.isEmpty()
+                      ? exec(db, columns + QStringLiteral("order by nome, codigo_int"))
+                      : exec(db, columns + QStringLiteral("and codigo_int = :vcodigo") + locking(lock),
+                             {{QStringLiteral(":vcodigo"), codigoInt}});
     std::vector<web::RequisitionItem> rows;
     while (q.next()) {
         web::RequisitionItem p{str(q, 0),  q.value(1).toDate(), str(q, 2),  str(q, 3),  q.value(4).toDate(),
@@ -102,15 +119,17 @@ std::vector<web::RequisitionItem> releasedRequisitions(const QSqlDatabase &db)
         rows.push_back(std::move(p));
     }
     for (web::RequisitionItem &p : rows)
-        p.exams = examsOf(db, p.codigoInt);
+        p.exams = examsOf(db, p.codigoInt, lock);
     return rows;
 }
 
+// The results file carries each client's web password: readable by its
+// owner only.
 void saveFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw DbError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    QString why;
+    if (!core::exchange::writeOwnerOnly(path, bytes, &why))
+        throw DbError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, why));
 }
 
 } // namespace
@@ -171,7 +190,7 @@ WebFile WebPublishService::write(WebKind kind, const QString &order, const QDate
     if (kind == WebKind::Results) {
         const std::vector<web::RequisitionItem> rows = releasedRequisitions(db);
         for (const web::RequisitionItem &p : rows)
-            file.requisitions << p.codigoInt;
+            file.requisitions.push_back({p.codigoInt, web::requisitionXml(p)});
         file.xml = web::resultsXml(now, rows);
     } else {
         const KindInfo &k = info(kind);
@@ -227,19 +246,40 @@ QUrl WebPublishService::importPage(const ServerAccount &account, const WebFile &
                 + QString::fromLatin1(QUrl::toPercentEncoding(file.parameter)));
 }
 
-int WebPublishService::markPublished(const QStringList &requisitions) const
+int WebPublishService::markPublished(const WebFile &file) const
 {
     checkAccess();
-    int marked = 0;
-    Transaction t(m_session.db());
-    for (const QString &code : requisitions)
-        marked += exec(m_session.db(),
-                       QStringLiteral("update paciente set liberado = 'N' where codigo_int = :vcodigo and "
-                                      "lancado = 'X' and liberado = 'S'"),
-                       {{QStringLiteral(":vcodigo"), code}})
-                      .numRowsAffected();
-    t.commit();
-    return marked;
+    const QSqlDatabase db = m_session.db();
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            int marked = 0;
+            Transaction t(db);
+            for (const PublishedRequisition &sent : file.requisitions) {
+                const std::vector<web::RequisitionItem> now = releasedRequisitions(db, sent.codigoInt, true);
+                if (now.empty() || web::requisitionXml(now.front()) != sent.xml)
+                    continue; // blocked or changed since the file was built: not what the site shows
+                exec(db, QStringLiteral("update paciente set liberado = 'N' where codigo_int = :vcodigo"),
+                     {{QStringLiteral(":vcodigo"), sent.codigoInt}});
+                ++marked;
+            }
+            t.commit();
+            return marked;
+        } catch (const DbError &e) {
+            if (isLockTimeout(e))
+                throw DbError(QStringLiteral("Outro computador está alterando uma das requisições publicadas há mais "
+                                             "de %1 segundos. O arquivo foi enviado, mas nenhuma requisição foi "
+                                             "marcada como publicada; elas irão de novo na próxima publicação.")
+                                  .arg(transactionmode::kLockTimeoutSeconds));
+            if (!isWriteConflict(e) || attempt == kAttempts)
+                throw;
+        }
+    }
+}
+
+void WebPublishService::logFailure(const QString &what, const QString &detail) const
+{
+    logNetworkFailure(m_session.db(), m_session.user(), what, detail);
 }
 
 } // namespace qv::data::exchange

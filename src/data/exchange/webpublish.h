@@ -9,7 +9,7 @@
 //   WebPublishService web(session, config, secrets);
 //   WebFile file = web.writeResults();        // the file, nothing marked yet
 //   ... upload file.path as file.remoteName ...
-//   web.markPublished(file.requisitions);     // after the upload only
+//   web.markPublished(file);                  // after the upload only
 #include "data/configfile.h"
 #include "data/exchangesettings.h"
 #include "data/listmodel.h"
@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 namespace qv::data::exchange {
 
@@ -30,6 +31,13 @@ enum class WebKind { Results, Veterinarians, Companies };
 inline const QString kWebRemoteFolder = QStringLiteral("public_html/webservice/xml_vet/");
 inline const QString kWebTransferred = QStringLiteral("Transferido");
 
+// A requisition a results file holds, with its `paciente` element as
+// written: what the site shows of it once the file is imported.
+struct PublishedRequisition {
+    QString codigoInt;
+    QString xml;
+};
+
 struct WebFile {
     WebKind kind = WebKind::Results;
     QString path;       // the local file
@@ -38,7 +46,7 @@ struct WebFile {
     QString xml;        // the text written
     // Results: the requisitions the file holds, marked as published once it
     // reached the server.
-    QStringList requisitions;
+    std::vector<PublishedRequisition> requisitions;
 };
 
 // An address the import pages may be opened at: http or https with a host.
@@ -76,10 +84,18 @@ public:
     // by the kind's page and `?arquivo=` + parameter.
     static QUrl importPage(const ServerAccount &account, const WebFile &file);
 
-    // LIBERADO := "N" on the requisitions published, in one transaction; a
-    // requisition blocked or changed back meanwhile is left as it is.
-    // Returns how many were marked.
-    int markPublished(const QStringList &requisitions) const;
+    // LIBERADO := "N" on the requisitions of `file`, in one transaction, on
+    // those only that the site now shows as they are: each requisition's
+    // row, exam lines and result rows are locked and read again, and a
+    // requisition whose element would now be written otherwise (a result
+    // corrected, a long text edited while the file was uploaded), or that
+    // was blocked meanwhile, is left released, to go with the next
+    // publication. A transaction refused by another workstation's write is
+    // run again whole. Returns how many were marked.
+    int markPublished(const WebFile &file) const;
+
+    // Keeps the technical account of a failed upload in the activity log.
+    void logFailure(const QString &what, const QString &detail) const;
 
 private:
     QString codnet() const;

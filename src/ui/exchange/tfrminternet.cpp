@@ -43,7 +43,10 @@ void showWebOutcome(QWidget *parent, const documents::WebOutcome &outcome)
         return;
     }
     inform(parent, outcome.message);
-    QDesktopServices::openUrl(outcome.page);
+    if (!QDesktopServices::openUrl(outcome.page))
+        warn(parent, QStringLiteral("Não foi possível abrir o navegador para a página de importação. Abra este "
+                                    "endereço no navegador para concluir a publicação:\n%1")
+                         .arg(outcome.page.toString()));
 }
 
 TFrmInternet::TFrmInternet(const data::Session &session, QWidget *parent)

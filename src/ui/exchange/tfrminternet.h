@@ -57,6 +57,7 @@ private:
 QPushButton *addWebPublishButton(RegistryList &list, const data::Session &session, data::exchange::WebKind kind);
 
 // "Transferido" and the import page opened in the browser, or the failure.
+// When no browser can be started the address is shown, to be opened by hand.
 void showWebOutcome(QWidget *parent, const documents::WebOutcome &outcome);
 
 } // namespace qv::ui
