@@ -3,6 +3,7 @@
 // the indices, two workstations typing the same requisition, the marks, the
 // previous results, and the screen with its keys, refusals and print.
 #include "recordingsink.h"
+#include "refusal.h"
 #include "testregistry.h"
 #include "worklistfixture.h"
 
@@ -56,6 +57,8 @@ struct BloodCountLab {
                 "where codigo_int = :v",
                 {{":v", code}});
         lab.run("update resultdia set dep = null, obs = null where codigo_int = :v", {{":v", code}});
+        // earlier results a test added and, failing, left behind
+        lab.run("delete from result where codigo_int starting with 'OLD'");
     }
     // The stored value and verdict of the line captioned `texto`.
     QString stored(const char *texto, const char *column = "resultado") const
@@ -233,6 +236,89 @@ private Q_SLOTS:
             return r;
         }();
         QVERIFY_THROWS_EXCEPTION(data::AccessDenied, ResultEntryService(reception).header(b.code));
+    }
+
+    // A heading line ("LEUCOGRAMA") takes no value: the service refuses it
+    // and writes nothing, whatever the value.
+    void headingTakesNoValue()
+    {
+        BloodCountLab &b = *m_lab;
+        b.reset();
+        const data::Session s = session(b.lab.db());
+        ResultEntryService service(s);
+        auto chosen = service.chooseExam(service.header(b.code), QStringLiteral("HEMO"));
+        core::ResultRow &heading = chosen.rows[std::size_t(lineNamed(chosen.rows, "LEUCOGRAMA"))];
+        QVERIFY(data::results::isHeading(heading));
+        for (const char *value : {"9000", "NORMAL", ""}) {
+            QCOMPARE(qvtest::refusalOf([&] { service.store(heading, QString::fromLatin1(value), chosen.catalog); }),
+                     data::results::kHeadingTakesNoValue.arg(QStringLiteral("LEUCOGRAMA")));
+            QCOMPARE(heading.resultado, QString());
+        }
+        QVERIFY(b.lab.value("select resultado from result where codigo_int = :v and c_exame = 'HEMO' and texto = "
+                            "'LEUCOGRAMA'",
+                            {{":v", b.code}})
+                    .isNull());
+        // the line under it takes its value
+        QVERIFY(service.store(chosen.rows[std::size_t(lineNamed(chosen.rows, "Leucócitos totais"))],
+                              QStringLiteral("9000"), chosen.catalog)
+                    .isEmpty());
+        QCOMPARE(b.stored("Leucócitos totais"), QStringLiteral("9000"));
+    }
+
+    // Enter, the arrows and Tab go from line to line over the headings,
+    // storing the value typed on the way; nothing lands on the heading.
+    void keysSkipHeadings_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("to");
+        const QString rdw = QStringLiteral("RDW"), wbc = QStringLiteral("Leucócitos totais");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << rdw << "14" << wbc;
+        QTest::newRow("Enter do teclado numérico") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << rdw << "13" << wbc;
+        QTest::newRow("seta para baixo") << int(Qt::Key_Down) << 0 << rdw << "15" << wbc;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << rdw << "12,5" << wbc;
+        QTest::newRow("seta para cima") << int(Qt::Key_Up) << 0 << wbc << "9000" << rdw;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << wbc << "8000" << rdw;
+    }
+    void keysSkipHeadings()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, from);
+        QFETCH(QString, typed);
+        QFETCH(QString, to);
+        BloodCountLab &b = *m_lab;
+        b.reset();
+        ui::AppContext context(b.lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        RecordingSink sink;
+        ui::TFrmResultado screen(context, b.code);
+        QVERIFY(qvtest::shownActive(screen));
+        screen.chooseExam(QStringLiteral("HEMO"));
+        auto line = [&](const QString &texto) {
+            for (int i = 0; i < screen.lineCount(); ++i)
+                if (screen.row(i).texto == texto)
+                    return i;
+            return -1;
+        };
+        const int heading = line(QStringLiteral("LEUCOGRAMA"));
+        QVERIFY(heading >= 0 && line(QStringLiteral("RDW")) == heading - 1);
+
+        QLineEdit *box = screen.valueBox(line(from));
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY2(screen.valueBox(line(to))->hasFocus(),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()));
+        QCOMPARE(b.stored(qPrintable(from)), typed);
+        QCOMPARE(b.stored("LEUCOGRAMA"), QString());
+        QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.messages.join(u'|')));
+        // nor does a click stop on it
+        QCOMPARE(screen.valueBox(heading)->focusPolicy(), Qt::NoFocus);
+        QVERIFY(screen.valueBox(heading)->isReadOnly());
     }
 
     // The screen: keys store at once, a warning shows, the marks, the

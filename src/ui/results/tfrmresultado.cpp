@@ -299,13 +299,24 @@ void TFrmResultado::chooseExam(const QString &exame)
     showRows();
     m_previous->setVisible(!m_previousRows.empty());
     showPrevious(0);
-    // the first line a value is typed in (caption lines come first)
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_rows[i].aparece != std::optional<int>(0) || i + 1 == m_lines.size()) {
-            m_lines[i].value->setFocus();
-            break;
-        }
-    }
+    // the first line a value is typed in (headings come first)
+    const int first = inputLineFrom(0, 1);
+    if (first >= 0)
+        m_lines[std::size_t(first)].value->setFocus();
+}
+
+int TFrmResultado::inputLineFrom(int line, int step) const
+{
+    for (int i = line; i >= 0 && i < lineCount(); i += step)
+        if (!data::results::isHeading(m_rows[std::size_t(i)]))
+            return i;
+    return -1;
+}
+
+void TFrmResultado::moveToLine(int line)
+{
+    if (line >= 0)
+        m_lines[std::size_t(line)].value->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmResultado::clearLines()
@@ -335,8 +346,11 @@ void TFrmResultado::showRows()
         value->setText(r.resultado);
         value->setObjectName(QStringLiteral("Resultado%1").arg(r.controle));
         value->setContextMenuPolicy(Qt::DefaultContextMenu);
-        if (r.aparece == std::optional<int>(0)) {
-            // a caption line: no border, on the panel's colour
+        if (data::results::isHeading(r)) {
+            // a heading: no border, on the panel's colour; it takes no value,
+            // so neither the keys nor a click stop on it
+            value->setReadOnly(true);
+            value->setFocusPolicy(Qt::NoFocus);
             value->setFrame(false);
             value->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: %1; }").arg(panel.name()));
         } else {
@@ -384,13 +398,14 @@ bool TFrmResultado::storeLine(int line, const QString &value)
     return true;
 }
 
-void TFrmResultado::storeIfChanged(int line)
+bool TFrmResultado::storeIfChanged(int line)
 {
     if (line < 0 || line >= lineCount())
-        return;
+        return false;
     QLineEdit *box = m_lines[std::size_t(line)].value;
     if (box->text() != m_rows[std::size_t(line)].resultado)
-        storeLine(line, box->text());
+        return storeLine(line, box->text());
+    return true;
 }
 
 void TFrmResultado::putText(int line, const QString &text)
@@ -418,6 +433,8 @@ bool TFrmResultado::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
+        // the line is scrolled into sight, however the focus came to it
+        m_scroll->ensureWidgetVisible(m_lines[std::size_t(line)].value);
         m_currentLine = line;
         showTrend(line);
         break;
@@ -433,25 +450,30 @@ bool TFrmResultado::eventFilter(QObject *watched, QEvent *event)
             putText(line, QString::fromUtf8(text));
             return true;
         }
+        // Enter stores the line and goes to the next line that takes a
+        // value; the arrows go up and down the same way, storing a change
+        // first (a move by the program's focus is not "leaving" the box)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (storeLine(line, m_lines[std::size_t(line)].value->text()) && line + 1 < lineCount())
-                m_lines[std::size_t(line) + 1].value->setFocus();
+            if (storeLine(line, m_lines[std::size_t(line)].value->text()))
+                moveToLine(inputLineFrom(line + 1, 1));
             return true;
         }
-        if (key->key() == Qt::Key_Down && line + 1 < lineCount()) {
-            m_lines[std::size_t(line) + 1].value->setFocus();
-            return true;
-        }
-        if (key->key() == Qt::Key_Up && line > 0) {
-            m_lines[std::size_t(line) - 1].value->setFocus();
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+            const int step = key->key() == Qt::Key_Down ? 1 : -1;
+            const int next = inputLineFrom(line + step, step);
+            if (next >= 0 && storeIfChanged(line))
+                moveToLine(next);
             return true;
         }
         break;
     }
     case QEvent::MouseButtonDblClick:
-        pickAbbreviation(line);
+        if (!data::results::isHeading(m_rows[std::size_t(line)]))
+            pickAbbreviation(line);
         return true;
     case QEvent::ContextMenu: {
+        if (data::results::isHeading(m_rows[std::size_t(line)]))
+            return true;
         QMenu menu(this);
         QAction *abbreviation = menu.addAction(QStringLiteral("Abreviatura"));
         if (menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos()) == abbreviation)
@@ -509,7 +531,9 @@ void TFrmResultado::allEntered()
         return;
     }
     const int line = m_currentLine;
-    core::ResultRow *current = line >= 0 && line < lineCount() ? &m_rows[std::size_t(line)] : nullptr;
+    core::ResultRow *current = line >= 0 && line < lineCount() && !data::results::isHeading(m_rows[std::size_t(line)])
+                                   ? &m_rows[std::size_t(line)]
+                                   : nullptr;
     const QString value = current ? m_lines[std::size_t(line)].value->text() : QString();
     QStringList warnings;
     if (!guarded(this, [&] {

@@ -74,7 +74,13 @@ private:
     int lineOf(const QObject *box) const;
     // Stores the line's box; false when the store failed (shown).
     bool storeLine(int line, const QString &value);
-    void storeIfChanged(int line);
+    // Stores the line when its box differs from the row; false when a store
+    // failed (shown).
+    bool storeIfChanged(int line);
+    // The first line from `line` on, going by `step` (1 or -1), that takes a
+    // value (not a heading); -1 when none.
+    int inputLineFrom(int line, int step) const;
+    void moveToLine(int line);
     void putText(int line, const QString &text);
     void pickAbbreviation(int line);
     void showPrevious(int index);
