@@ -4,6 +4,7 @@
 // previous results, and the screen with its keys, refusals and print.
 #include "recordingsink.h"
 #include "refusal.h"
+#include "shownboxsink.h"
 #include "testregistry.h"
 #include "worklistfixture.h"
 
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -30,6 +32,7 @@
 using namespace qv;
 using data::results::ResultEntryService;
 using qvtest::RecordingSink;
+using qvtest::ShownBoxSink;
 
 namespace {
 
@@ -319,6 +322,69 @@ private Q_SLOTS:
         // nor does a click stop on it
         QCOMPARE(screen.valueBox(heading)->focusPolicy(), Qt::NoFocus);
         QVERIFY(screen.valueBox(heading)->isReadOnly());
+    }
+
+    // The screen's own message boxes (a reference warning) and the
+    // abbreviation picker leave the chosen exam as it is; another screen
+    // (the long-text editor) makes it read the exams again.
+    void keepsTheExamThroughItsOwnBoxes()
+    {
+        BloodCountLab &b = *m_lab;
+        b.reset();
+        ui::AppContext context(b.lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        ShownBoxSink sink;
+        ui::TFrmResultado screen(context, b.code);
+        QVERIFY(qvtest::shownActive(screen));
+        screen.chooseExam(QStringLiteral("HEMO"));
+        int he = -1;
+        for (int i = 0; i < screen.lineCount() && he < 0; ++i)
+            if (screen.row(i).texto == QStringLiteral("Hemácias"))
+                he = i;
+
+        // a value under its reference: the warning box comes and goes
+        QLineEdit *box = screen.valueBox(he);
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("5,0"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(sink.messages.takeLast(), core::kBelowReference);
+        QCOMPARE(sink.shown, 1);
+        QVERIFY(qvtest::backOn(screen));
+        QCOMPARE(screen.examChooser()->currentText(), QStringLiteral("HEMO"));
+        QVERIFY(screen.observations()->isEnabled());
+        QVERIFY(screen.valueBox(he + 1)->hasFocus());
+        // the actions that need an exam still find it
+        screen.pendingButton()->click();
+        QVERIFY(sink.messages.isEmpty());
+        QCOMPARE(b.lab.of(QStringLiteral("LANCADO"), b.code), QStringLiteral("P"));
+        QVERIFY(!screen.allEnteredButton()->isEnabled());
+
+        // closing the abbreviation picker without a choice
+        QTimer close;
+        close.setInterval(10);
+        QStringList closed;
+        QObject::connect(&close, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != &screen && !qobject_cast<QMessageBox *>(modal)) {
+                closed << modal->metaObject()->className();
+                static_cast<QDialog *>(modal)->reject();
+            }
+        });
+        close.start();
+        QTest::mouseDClick(screen.valueBox(he), Qt::LeftButton);
+        QVERIFY(qvtest::backOn(screen));
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(screen.examChooser()->currentText(), QStringLiteral("HEMO"));
+
+        // the long-text editor is another screen: back from it the exams are
+        // read again and none is chosen
+        screen.longTextButton()->click();
+        QVERIFY(qvtest::backOn(screen));
+        close.stop();
+        QCOMPARE(closed.size(), 2);
+        QCOMPARE(screen.examChooser()->currentIndex(), -1);
+        QVERIFY(screen.allEnteredButton()->isEnabled());
+        QVERIFY(sink.messages.isEmpty());
     }
 
     // The screen: keys store at once, a warning shows, the marks, the

@@ -12,6 +12,7 @@
 #include "ui/report/reportpreview.h"
 #include "ui/results/longtextscreens.h"
 #include "ui/results/resulttrend.h"
+#include "ui/results/screenreturn.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -85,7 +86,7 @@ constexpr int kVisibleLines = 18;
 } // namespace
 
 TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWidget *parent)
-    : QDialog(parent), m_context(context), m_service(context.session())
+    : QDialog(parent), m_context(context), m_service(context.session()), m_return(new ScreenReturn(this))
 {
     m_header = m_service.header(codigoInt);
     setWindowTitle(kTitle);
@@ -253,8 +254,12 @@ void TFrmResultado::reactivate()
 
 void TFrmResultado::changeEvent(QEvent *event)
 {
-    // not again while doing it: a message it shows would bring it back
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !m_reactivating) {
+    // Back from another screen (the long-text editor, a preview) the exams
+    // are read again; back from a message box of this screen (a reference
+    // warning) or the abbreviation picker the chosen exam stays.
+    // Not again while doing it: a message it shows would bring it back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !m_reactivating
+        && m_return->fromAnotherScreen()) {
         m_reactivating = true;
         reactivate();
         m_reactivating = false;
@@ -420,8 +425,10 @@ void TFrmResultado::pickAbbreviation(int line)
 {
     if (line < 0)
         return;
-    // the picker lists the phrases of the exam the line belongs to
-    const std::optional<QString> phrase = chooseAbbreviation(this, m_context, m_gridExam);
+    // the picker lists the phrases of the exam the line belongs to; it is
+    // part of typing the line, the exam stays chosen after it
+    std::optional<QString> phrase;
+    m_return->asOwn([&] { phrase = chooseAbbreviation(this, m_context, m_gridExam); });
     if (phrase)
         putText(line, *phrase);
 }

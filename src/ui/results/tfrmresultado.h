@@ -24,6 +24,7 @@ namespace qv::ui {
 
 class AppContext;
 class ResultTrendChart;
+class ScreenReturn;
 
 class TFrmResultado : public QDialog {
     Q_OBJECT
@@ -52,8 +53,8 @@ public:
     QToolButton *longTextButton() const { return m_longText; }
     QToolButton *formulaButton() const { return m_formulas; }
     ResultTrendChart *trend() const { return m_trend; }
-    // What the screen does when it becomes active again (also after a
-    // dialog it opened closes).
+    // What the screen does when it becomes active again after another
+    // screen was used (not after its own message boxes).
     void reactivate();
 
 protected:
@@ -106,6 +107,7 @@ private:
     int m_currentLine = -1;
     bool m_obsChanged = false;
     bool m_reactivating = false;
+    ScreenReturn *m_return = nullptr;
 
     QComboBox *m_chooser = nullptr;
     QLabel *m_description = nullptr;

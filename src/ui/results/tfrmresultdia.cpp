@@ -8,6 +8,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
 #include "ui/report/reportpreview.h"
+#include "ui/results/screenreturn.h"
 #include "ui/results/tfrmresultado.h"
 
 #include <QEvent>
@@ -57,7 +58,7 @@ PreviewOptions previewOptions(const documents::ReportMail &mail)
 } // namespace
 
 TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
-    : QDialog(parent), m_context(context), m_service(context.session())
+    : QDialog(parent), m_context(context), m_service(context.session()), m_return(new ScreenReturn(this))
 {
     setWindowTitle(kTitle);
     const TitleBar title = makeTitleBar(this, kTitle);
@@ -184,10 +185,13 @@ void TFrmResultdia::openResultEntry()
 
 void TFrmResultdia::changeEvent(QEvent *event)
 {
-    // Back from a preview or another dialog: today's date, the panel closed
-    // and the laboratory settings read again; the list stays as it is.
-    // not again while doing it: a message it shows would bring it back
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_reactivating) {
+    // Back from another screen (result entry, a preview): today's date, the
+    // panel closed and the laboratory settings read again; the list stays as
+    // it is. Back from a message box of this screen (the print question
+    // that opens the panel) nothing changes.
+    // Not again while doing it: a message it shows would bring it back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_reactivating
+        && m_return->fromAnotherScreen()) {
         m_reactivating = true;
         m_date->setDate(QDate::currentDate());
         m_panel->hide();
