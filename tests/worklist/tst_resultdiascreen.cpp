@@ -2,6 +2,7 @@
 // title, the refusals of "Imprimir", the selection panel, the prints with
 // their questions, previews and printed marks, and the pop-up menu.
 #include "recordingsink.h"
+#include "shownboxsink.h"
 #include "testregistry.h"
 #include "worklistfixture.h"
 
@@ -225,6 +226,61 @@ private Q_SLOTS:
         QCOMPARE(lab.of("impresso", lab.ready), QString());
         lab.run("update laborato set smtpporta = null");
     }
+
+    // The selection panel opens on "No" and stays open through the screen's
+    // own questions and warnings; its "Imprimir" prints the requisition it
+    // shows, and only when "Imprimir" would (released and paid), whichever
+    // row the list has moved to.
+    void selectionPanelPrintsWhatImprimirWould()
+    {
+        qvtest::WorklistLab &lab = *m_lab;
+        lab.reset();
+        ui::AppContext context(lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        qvtest::ShownBoxSink sink;
+        ui::TFrmResultdia screen(context);
+        QVERIFY(qvtest::shownActive(screen));
+        screen.dateBox()->setDate(lab.day);
+        screen.listButton()->click();
+        QTableWidget *grid = screen.grid();
+        selectNamed(grid, QStringLiteral("BOLINHA"));
+        sink.answers = {false};
+        screen.printButton()->click();
+        QCOMPARE(sink.shown, 1);
+        QVERIFY(qvtest::backOn(screen));
+        QVERIFY(screen.selectionPanel()->isVisible());
+        QCOMPARE(screen.dateBox()->date(), lab.day); // nothing refreshed
+
+        struct Case {
+            const char *liberado, *pago;
+            QString message; // empty: printed
+        };
+        const Case cases[] = {
+            {"N", "SIM", data::results::kNotReleased},
+            {"", "SIM", data::results::kNotReleased},
+            {"S", "NAO", data::results::kNotPaid},
+            {"S", "SIM", QString()},
+        };
+        for (const Case &c : cases) {
+            lab.run("update paciente set liberado = :l, pago = :p, impresso = null where codigo_int = :v",
+                    {{":l", QString::fromLatin1(c.liberado)}, {":p", QString::fromLatin1(c.pago)}, {":v", lab.ready}});
+            // the list now stands on another requisition, blocked
+            selectNamed(grid, QStringLiteral("CACAU"));
+            sink.messages.clear();
+            const QStringList previews = previewsOf([&] { screen.panelPrintButton()->click(); });
+            QVERIFY(qvtest::backOn(screen));
+            const bool printed = c.message.isEmpty();
+            QCOMPARE(sink.messages, printed ? QStringList() : QStringList{c.message});
+            QCOMPARE(previews.size(), printed ? 1 : 0);
+            QCOMPARE(lab.of("impresso", lab.ready), printed ? QStringLiteral("S") : QString());
+            QCOMPARE(lab.of("impresso", lab.blocked), QString());
+            // a warning of this screen leaves the panel open; the preview is
+            // another screen, back from it the panel is closed
+            QCOMPARE(screen.selectionPanel()->isVisible(), !printed);
+        }
+        QCOMPARE(screen.dateBox()->date(), QDate::currentDate());
+    }
+
 };
 
 QV_TEST(ResultdiaScreenTest)

@@ -376,22 +376,23 @@ void TFrmResultdia::toggleExam(int row)
 
 void TFrmResultdia::printChosenExams()
 {
-    // for the requisition now current in the list, without the checks of
-    // "Imprimir" again
-    const WorklistRow *row = currentRow();
-    if (!row || !m_listed) {
+    // the requisition whose exams the panel shows (the list may have moved
+    // on), released and paid as "Imprimir" asks
+    if (m_panelCode.isEmpty()) {
         warn(this, data::results::kNoRequisition);
         return;
     }
-    const WorklistRow chosen = *row;
+    data::results::PrintableRequisition chosen;
     documents::LabReport print;
     if (!guarded(this, [&] {
             m_context.rereadSettings();
+            chosen = m_service.checkPrintable(m_panelCode);
             print = documents::readChosenExamsReport(m_context.db(), chosen.codigoInt);
             m_service.markPrinted(chosen.codigoInt);
         }))
         return;
-    showRows(*m_listed);
+    if (m_listed)
+        showRows(*m_listed);
     previewReport(
         this, m_context, print.templateFile,
         [&](report::ReportEngine &engine) { documents::bindLabReport(engine, print); },
