@@ -1,6 +1,7 @@
 // The day list as the technician uses it: listing a date, ordering by a
 // title, the refusals of "Imprimir", the selection panel, the prints with
 // their questions, previews and printed marks, and the pop-up menu.
+#include "keyboardcheck.h"
 #include "recordingsink.h"
 #include "shownboxsink.h"
 #include "testregistry.h"
@@ -281,6 +282,44 @@ private Q_SLOTS:
         QCOMPARE(screen.dateBox()->date(), QDate::currentDate());
     }
 
+    // Every button has a key of its own in the window and takes the focus;
+    // Tab goes in reading order, through the panel when it is open, and
+    // leaves the grids instead of walking their cells.
+    void keyboardReachesEverything()
+    {
+        qvtest::WorklistLab &lab = *m_lab;
+        lab.reset();
+        ui::AppContext context(lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        RecordingSink sink;
+        ui::TFrmResultdia screen(context);
+        QVERIFY(qvtest::shownActive(screen));
+        QCOMPARE(qvtest::keyProblems(&screen), QString());
+        QCOMPARE(qvtest::tabWalk(screen.dateBox()),
+                 (QStringList{"Listar", "Pacientes", "Imprimir", "ImprimirTodos", "QToolButton"}));
+        QVERIFY(!screen.grid()->tabKeyNavigation());
+
+        screen.dateBox()->setDate(lab.day);
+        screen.listButton()->click();
+        selectNamed(screen.grid(), QStringLiteral("BOLINHA"));
+        sink.answers = {false};
+        // a button's key presses it as a click would (shown pressed a moment)
+        QTest::keyClick(&screen, Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(screen.selectionPanel()->isVisible());
+        QCOMPARE(qvtest::tabWalk(screen.dateBox()),
+                 (QStringList{"Listar", "Pacientes", "ExamesImpressao", "ImprimirSelecionados", "Fechar", "Imprimir",
+                              "ImprimirTodos", "QToolButton"}));
+        // Space marks the current exam, as a double click does
+        QTableWidget *exams = screen.examGrid();
+        exams->setFocus();
+        exams->setCurrentCell(0, 0);
+        QTest::keyClick(exams, Qt::Key_Space);
+        QCOMPARE(exams->item(0, 3)->text(), QStringLiteral("X"));
+        QTest::keyClick(exams, Qt::Key_Space);
+        QCOMPARE(exams->item(0, 3)->text(), QString());
+        QTest::keyClick(&screen, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(!screen.selectionPanel()->isVisible());
+    }
 };
 
 QV_TEST(ResultdiaScreenTest)

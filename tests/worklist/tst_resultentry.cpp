@@ -2,6 +2,7 @@
 // with its reference warnings and stored verdicts, the formula run computing
 // the indices, two workstations typing the same requisition, the marks, the
 // previous results, and the screen with its keys, refusals and print.
+#include "keyboardcheck.h"
 #include "recordingsink.h"
 #include "refusal.h"
 #include "shownboxsink.h"
@@ -385,6 +386,44 @@ private Q_SLOTS:
         QCOMPARE(screen.examChooser()->currentIndex(), -1);
         QVERIFY(screen.allEnteredButton()->isEnabled());
         QVERIFY(sink.messages.isEmpty());
+    }
+
+    // Every button has a key of its own and takes the focus; Tab goes from
+    // the exam through its lines (not the headings) to the previous results,
+    // the observations and the actions.
+    void keyboardReachesEverything()
+    {
+        BloodCountLab &b = *m_lab;
+        b.reset();
+        for (const char *old : {"OLD4", "OLD5"})
+            b.lab.run("insert into result (codigo_int, paciente, c_exame, controle, texto, resultado, unidade, data) "
+                      "select :o, paciente, c_exame, controle, texto, '7,0', unidade, "
+                      "dateadd(-30 day to current_date) from result where codigo_int = :v and c_exame = 'HEMO' and "
+                      "texto = 'Hemácias'",
+                      {{":o", QString::fromLatin1(old)}, {":v", b.code}});
+        ui::AppContext context(b.lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        RecordingSink sink;
+        ui::TFrmResultado screen(context, b.code);
+        QVERIFY(qvtest::shownActive(screen));
+        QCOMPARE(qvtest::keyProblems(&screen), QString());
+        screen.chooseExam(QStringLiteral("HEMO"));
+        QStringList lines;
+        for (int i = 0; i < screen.lineCount(); ++i)
+            if (!data::results::isHeading(screen.row(i)))
+                lines << screen.valueBox(i)->objectName();
+        QVERIFY(lines.size() < screen.lineCount());
+        // the newest of the previous results is shown: "▲" is disabled
+        const QStringList after{"Anterior",     "CopiarUltimo", "Observacoes", "TodosLancados", "Pendencia",
+                                "LancarFormulas", "LaudosLongos", "Imprimir",    "QToolButton"};
+        const QStringList walked = qvtest::tabWalk(screen.examChooser());
+        QVERIFY2(walked == lines + after, qPrintable(walked.join(u' ')));
+        // the arrows of the previous results answer their keys
+        QTest::keyClick(&screen, Qt::Key_F11);
+        QTRY_VERIFY(screen.newerButton()->isEnabled());
+        QTest::keyClick(&screen, Qt::Key_F12);
+        QTRY_VERIFY(!screen.newerButton()->isEnabled());
+        b.lab.run("delete from result where codigo_int in ('OLD4', 'OLD5')");
     }
 
     // The screen: keys store at once, a warning shows, the marks, the

@@ -122,12 +122,14 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     grid->setColumnStretch(3, 3);
     grid->setRowStretch(1000, 1);
     m_scroll->setWidget(m_gridPanel);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes through the lines, not the frame
     m_scroll->setMinimumHeight(kVisibleLines * 24 + 30);
 
     m_obs = new QPlainTextEdit(this);
     m_obs->setObjectName(QStringLiteral("Observacoes"));
     m_obs->setMaximumHeight(90);
     m_obs->setEnabled(false);
+    m_obs->setTabChangesFocus(true);
 
     // " Últimos resultados "
     m_previous = new QGroupBox(QStringLiteral(" Últimos resultados "), this);
@@ -135,9 +137,11 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     m_previousValue = boldLabel(QString(), m_previous);
     m_previousUnit = new QLabel(m_previous);
     m_previousDate = new QLabel(m_previous);
-    m_older = button(m_previous, QStringLiteral("▼"), "Anterior", QStringLiteral("Resultado mais antigo"));
-    m_newer = button(m_previous, QStringLiteral("▲"), "Proximo", QStringLiteral("Resultado mais recente"));
-    m_copyPrevious = button(m_previous, QStringLiteral("C"), "CopiarUltimo",
+    m_older = button(m_previous, QStringLiteral("▼"), "Anterior", QStringLiteral("Resultado mais antigo (F11)"));
+    m_older->setShortcut(QKeySequence(Qt::Key_F11));
+    m_newer = button(m_previous, QStringLiteral("▲"), "Proximo", QStringLiteral("Resultado mais recente (F12)"));
+    m_newer->setShortcut(QKeySequence(Qt::Key_F12));
+    m_copyPrevious = button(m_previous, QStringLiteral("&C"), "CopiarUltimo",
                             QStringLiteral("Copiar o resultado para as observações"));
     m_trend = new ResultTrendChart(m_previous);
     auto *previousBox = new QVBoxLayout(m_previous);
@@ -152,23 +156,27 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     previousBox->addWidget(m_trend);
     m_previous->hide();
 
-    m_allEntered = button(this, QStringLiteral("Todos Lançados"), "TodosLancados",
+    m_allEntered = button(this, QStringLiteral("&Todos Lançados"), "TodosLancados",
                           QStringLiteral("Sem pendências de resultados"));
-    m_pending = button(this, QStringLiteral("Pendência"), "Pendencia",
+    m_pending = button(this, QStringLiteral("&Pendência"), "Pendencia",
                        QStringLiteral("Paciente com pendências de resultados"));
-    m_print = button(this, QStringLiteral("Imprimir"), "Imprimir");
-    m_longText = button(this, QStringLiteral("Laudos Longos"), "LaudosLongos");
-    m_formulas = button(this, QStringLiteral("Lançar Fórmulas"), "LancarFormulas");
+    m_print = button(this, QStringLiteral("&Imprimir"), "Imprimir");
+    m_longText = button(this, QStringLiteral("Laudos &Longos"), "LaudosLongos");
+    m_formulas = button(this, QStringLiteral("Lançar &Fórmulas"), "LancarFormulas");
 
     auto *examRow = new QHBoxLayout;
-    examRow->addWidget(new QLabel(QStringLiteral("Exames"), this));
+    auto *examLabel = new QLabel(QStringLiteral("&Exames"), this);
+    examLabel->setBuddy(m_chooser);
+    examRow->addWidget(examLabel);
     examRow->addWidget(m_chooser);
     examRow->addWidget(m_description);
     examRow->addStretch(1);
 
     auto *side = new QVBoxLayout;
     side->addWidget(m_previous);
-    side->addWidget(new QLabel(QStringLiteral("Observações"), this));
+    auto *obsLabel = new QLabel(QStringLiteral("&Observações"), this);
+    obsLabel->setBuddy(m_obs);
+    side->addWidget(obsLabel);
     side->addWidget(m_obs);
     auto *actions = new QGridLayout;
     actions->addWidget(m_allEntered, 0, 0);
@@ -223,6 +231,13 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     connect(m_print, &QToolButton::clicked, this, &TFrmResultado::print);
     connect(m_longText, &QToolButton::clicked, this, &TFrmResultado::longText);
     connect(m_formulas, &QToolButton::clicked, this, &TFrmResultado::runFormulas);
+
+    // Tab in reading order: the exam, its lines (put after the exam when
+    // drawn), the previous results, the observations, the actions, the exit
+    QWidget *chain[] = {m_chooser, m_newer, m_older, m_copyPrevious, m_obs, m_allEntered,
+                        m_pending, m_formulas, m_longText, m_print, title.exit};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     loadExams();
     m_chooser->setFocus();
@@ -359,8 +374,11 @@ void TFrmResultado::showRows()
             value->setFrame(false);
             value->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: %1; }").arg(panel.name()));
         } else {
+            // the line being typed shows it: a wider border in the
+            // highlight colour
             value->setStyleSheet(
-                QStringLiteral("QLineEdit { border: 1px solid #808080; background: rgb(234, 234, 234); }"));
+                QStringLiteral("QLineEdit { border: 1px solid #808080; background: rgb(234, 234, 234); } "
+                               "QLineEdit:focus { border: 2px solid palette(highlight); }"));
         }
         value->installEventFilter(this);
         l.value = value;
@@ -376,6 +394,14 @@ void TFrmResultado::showRows()
                            static_cast<QWidget *>(l.unit), static_cast<QWidget *>(l.reference)})
             w->show();
         m_lines.push_back(l);
+    }
+    // the lines come right after the exam in the Tab order
+    QWidget *previous = m_chooser;
+    for (const Line &l : m_lines) {
+        if (l.value->focusPolicy() == Qt::NoFocus)
+            continue;
+        setTabOrder(previous, l.value);
+        previous = l.value;
     }
     m_scroll->show();
 }

@@ -65,7 +65,7 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
 
     m_date = new DateBox(this);
     m_date->setObjectName(QStringLiteral("Data"));
-    m_list = button(this, QStringLiteral("Visualizar"), "Listar");
+    m_list = button(this, QStringLiteral("&Visualizar"), "Listar");
     m_list->setToolTip(QStringLiteral("Clique aqui para visualizar os pacientes!"));
     m_count = new QLabel(kNoCount, this);
     m_count->setObjectName(QStringLiteral("Contagem"));
@@ -76,6 +76,7 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
                     QStringLiteral("IMPRESSO"), QStringLiteral("PAGO"), QStringLiteral("PRIORIDADE"),
                     QStringLiteral("LIB")},
                    1);
+    m_grid->setObjectName(QStringLiteral("Pacientes"));
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_menu = new QMenu(this);
@@ -84,8 +85,8 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     QAction *release = m_menu->addAction(QStringLiteral("Liberar Requisição"));
     QAction *block = m_menu->addAction(QStringLiteral("Bloquear Requisição"));
 
-    m_print = button(this, QStringLiteral("Imprimir"), "Imprimir");
-    m_printAll = button(this, QStringLiteral("Imprimir Todos"), "ImprimirTodos");
+    m_print = button(this, QStringLiteral("&Imprimir"), "Imprimir");
+    m_printAll = button(this, QStringLiteral("Imprimir &Todos"), "ImprimirTodos");
 
     // the selection panel of the exams to print
     m_panel = new QFrame(this);
@@ -94,8 +95,10 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     m_exams = readOnlyGrid(m_panel, {QStringLiteral("CÓD"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("DEP"),
                               QStringLiteral("IMPRIMIR")},
                     1);
-    m_panelPrint = button(m_panel, QStringLiteral("Imprimir"), "ImprimirSelecionados");
-    QToolButton *panelClose = button(m_panel, QStringLiteral("Fechar"), "Fechar");
+    m_exams->setObjectName(QStringLiteral("ExamesImpressao"));
+    // mnemonics of their own: "Imprimir" of the screen stays on Alt+I
+    m_panelPrint = button(m_panel, QStringLiteral("Imp&rimir"), "ImprimirSelecionados");
+    QToolButton *panelClose = button(m_panel, QStringLiteral("&Fechar"), "Fechar");
     auto *panelBox = new QVBoxLayout(m_panel);
     panelBox->addWidget(boldLabel(QStringLiteral("SELECIONE IMPRESSÃO"), m_panel));
     panelBox->addWidget(new QLabel(QStringLiteral("Dê um duplo clique no exame para selecionar a impressão"), m_panel));
@@ -108,7 +111,9 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     m_panel->hide();
 
     auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(new QLabel(QStringLiteral("Data "), this));
+    auto *dateLabel = new QLabel(QStringLiteral("&Data "), this);
+    dateLabel->setBuddy(m_date);
+    dateRow->addWidget(dateLabel);
     dateRow->addWidget(m_date);
     dateRow->addWidget(m_list);
     dateRow->addSpacing(12);
@@ -148,6 +153,19 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     connect(panelClose, &QToolButton::clicked, m_panel, &QWidget::hide);
     connect(m_exams, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggleExam(row); });
     connectResultEntry();
+    // the keyboard marks an exam of the panel as a double click does
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(key, m_exams, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { toggleExam(m_exams->currentRow()); });
+    }
+
+    // Tab leaves a grid instead of walking its cells, and goes in reading
+    // order: the date, the list, the panel beside it, the prints, the exit
+    m_grid->setTabKeyNavigation(false);
+    m_exams->setTabKeyNavigation(false);
+    QWidget *chain[] = {m_date, m_list, m_grid, m_exams, m_panelPrint, panelClose, m_print, m_printAll, title.exit};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     m_date->setDate(QDate::currentDate());
     m_date->setFocus();
