@@ -332,7 +332,8 @@ void FigureChartWindow::buildLine(const FigureTable &table, const FigureChartSpe
         // a day alone is drawn between the day before and the day after
         const qint64 span = first.daysTo(last);
         dates->setRange(span == 0 ? -1 : 0, span == 0 ? 1 : double(span));
-        if (ticks.size() > 12)
+        // more than about two weeks of dates side by side would overlap
+        if (ticks.size() > 16)
             dates->setLabelsAngle(-90);
     }
     chart->addAxis(dates, Qt::AlignBottom);
