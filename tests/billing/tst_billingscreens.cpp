@@ -17,6 +17,9 @@
 #include "ui/report/previewdialog.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -173,17 +176,26 @@ private Q_SLOTS:
         }
         plan.choiceBox()->setCurrentIndex(plan.choiceBox()->findText(QStringLiteral("PET SAÚDE")));
         int days = -1;
-        QStringList bars;
+        QStringList bars, dayTicks;
+        QString valueTitle;
         auto readChart = [&] {
             if (auto *w = qobject_cast<ui::FigureChartWindow *>(QApplication::activeModalWidget())) {
                 days = w->linePoints();
                 bars = w->barLabels();
+                const QChart *chart = w->chartView()->chart();
+                if (auto *axis = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0)))
+                    dayTicks = axis->categoriesLabels();
+                if (const QAbstractAxis *axis = chart->axes(Qt::Vertical).value(0))
+                    valueTitle = axis->titleText();
                 w->reject();
             }
         };
         QTimer::singleShot(0, readChart);
         QVERIFY(plan.chart());
         QCOMPARE(days, 3); // 03, 05 and 10/11
+        // a tick on each day between, named as the print names the money
+        QCOMPARE(dayTicks, (QStringList{"03/11", "04/11", "05/11", "06/11", "07/11", "08/11", "09/11", "10/11"}));
+        QCOMPARE(valueTitle, QStringLiteral("Total em R$"));
         QTimer::singleShot(0, readChart);
         QVERIFY(exams.chart());
         QCOMPARE(bars.size(), 3);

@@ -9,6 +9,7 @@
 #include "ui/common/filedialogs.h"
 #include "ui/results/resulttrend.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -79,6 +80,84 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists("/proc/grafico-qv.pdf"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"grafico.pdf", "grafico.png"}));
+    }
+
+    // The date axis of a line per day: ticks on whole days, each labelled
+    // with its own date, every day, week or month by the period's length.
+    void dateTicksFallOnWholeDays_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("firstTwoAndLast");
+        const QDate nov(2026, 11, 1);
+        QTest::newRow("um dia") << nov << nov << 1 << QStringList{"01/11", "01/11"};
+        QTest::newRow("dias salteados de novembro")
+            << nov.addDays(2) << nov.addDays(9) << 8 << QStringList{"03/11", "04/11", "10/11"};
+        QTest::newRow("o mês inteiro") << nov << nov.addDays(29) << 30 << QStringList{"01/11", "02/11", "30/11"};
+        QTest::newRow("31 dias, ainda por dia")
+            << QDate(2026, 12, 15) << QDate(2027, 1, 15) << 32 << QStringList{"15/12", "16/12", "15/01"};
+        QTest::newRow("um trimestre por semana")
+            << QDate(2026, 12, 1) << QDate(2027, 2, 28) << 13 << QStringList{"01/12", "08/12", "23/02"};
+        QTest::newRow("um ano pelo primeiro de cada mês")
+            << QDate(2026, 1, 15) << QDate(2026, 12, 31) << 11 << QStringList{"02/2026", "03/2026", "12/2026"};
+        QTest::newRow("dez anos, no máximo 24 marcas")
+            << QDate(2017, 1, 1) << QDate(2026, 12, 31) << 24 << QStringList{"01/2017", "06/2017", "08/2026"};
+        QTest::newRow("fim antes do início") << nov << nov.addDays(-1) << 0 << QStringList{};
+    }
+    void dateTicksFallOnWholeDays()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(int, count);
+        QFETCH(QStringList, firstTwoAndLast);
+        const std::vector<ui::DateTick> ticks = ui::dateTicks(first, last);
+        QCOMPARE(int(ticks.size()), count);
+        if (ticks.empty())
+            return;
+        QStringList seen{ticks.front().label};
+        if (ticks.size() > 1)
+            seen << ticks[1].label;
+        seen << ticks.back().label;
+        QCOMPARE(seen, firstTwoAndLast);
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            QVERIFY(ticks[i].day >= first && ticks[i].day <= last);
+            // each label is its own day's, never one between two days
+            const QString own = ticks[i].day.toString(ticks[i].label.size() == 5 ? "dd/MM" : "MM/yyyy");
+            QCOMPARE(ticks[i].label, own);
+            if (i > 0) {
+                QVERIFY(ticks[i - 1].day < ticks[i].day);
+                QVERIFY(ticks[i].label != ticks[i - 1].label);
+            }
+        }
+    }
+
+    // The window's line puts each day on its tick: the axis of days from the
+    // first, labelled by dateTicks(), and the value axis named by the column.
+    void lineDrawsDaysOnTheirTicks()
+    {
+        core::FigureTable table;
+        table.title = QStringLiteral("Faturamento por convênio");
+        table.columns = {{QStringLiteral("Data"), core::FigureColumn::Kind::Date},
+                         {QStringLiteral("Total em R$"), core::FigureColumn::Kind::Money}};
+        for (const auto &[day, cents] : {std::pair{3, 5000}, {5, 12000}, {10, 3000}})
+            table.rows.push_back({QDate(2026, 11, day), qint64(cents)});
+        ui::FigureChartWindow window(table, {FigureChartSpec::Kind::Line, 0, 1});
+        const QChart *chart = window.chartView()->chart();
+        const auto horizontal = chart->axes(Qt::Horizontal);
+        QCOMPARE(horizontal.size(), 1);
+        auto *days = qobject_cast<QCategoryAxis *>(horizontal.front());
+        QVERIFY(days);
+        QCOMPARE(days->categoriesLabels(),
+                 (QStringList{"03/11", "04/11", "05/11", "06/11", "07/11", "08/11", "09/11", "10/11"}));
+        for (int i = 0; i < days->count(); ++i)
+            QCOMPARE(days->endValue(days->categoriesLabels()[i]), double(i));
+        QCOMPARE(days->min(), 0.0);
+        QCOMPARE(days->max(), 7.0);
+        const auto *line = qobject_cast<QLineSeries *>(chart->series().front());
+        QVERIFY(line);
+        QCOMPARE(line->points(), (QList<QPointF>{{0, 50}, {2, 120}, {7, 30}}));
+        QCOMPARE(chart->axes(Qt::Vertical).front()->titleText(), QStringLiteral("Total em R$"));
     }
 
     void exportWritesByTheNamesEnding_data()

@@ -1,7 +1,9 @@
 // The day list as the technician uses it: listing a date, ordering by a
 // title, the refusals of "Imprimir", the selection panel, the prints with
 // their questions, previews and printed marks, and the pop-up menu.
+#include "keyboardcheck.h"
 #include "recordingsink.h"
+#include "shownboxsink.h"
 #include "testregistry.h"
 #include "worklistfixture.h"
 
@@ -224,6 +226,99 @@ private Q_SLOTS:
         QCOMPARE(lab.printedLogRows(lab.ready), logged + 1);
         QCOMPARE(lab.of("impresso", lab.ready), QString());
         lab.run("update laborato set smtpporta = null");
+    }
+
+    // The selection panel opens on "No" and stays open through the screen's
+    // own questions and warnings; its "Imprimir" prints the requisition it
+    // shows, and only when "Imprimir" would (released and paid), whichever
+    // row the list has moved to.
+    void selectionPanelPrintsWhatImprimirWould()
+    {
+        qvtest::WorklistLab &lab = *m_lab;
+        lab.reset();
+        ui::AppContext context(lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        qvtest::ShownBoxSink sink;
+        ui::TFrmResultdia screen(context);
+        QVERIFY(qvtest::shownActive(screen));
+        screen.dateBox()->setDate(lab.day);
+        screen.listButton()->click();
+        QTableWidget *grid = screen.grid();
+        selectNamed(grid, QStringLiteral("BOLINHA"));
+        sink.answers = {false};
+        screen.printButton()->click();
+        QCOMPARE(sink.shown, 1);
+        QVERIFY(qvtest::backOn(screen));
+        QVERIFY(screen.selectionPanel()->isVisible());
+        QCOMPARE(screen.dateBox()->date(), lab.day); // nothing refreshed
+
+        struct Case {
+            const char *liberado, *pago;
+            QString message; // empty: printed
+        };
+        const Case cases[] = {
+            {"N", "SIM", data::results::kNotReleased},
+            {"", "SIM", data::results::kNotReleased},
+            {"S", "NAO", data::results::kNotPaid},
+            {"S", "SIM", QString()},
+        };
+        for (const Case &c : cases) {
+            lab.run("update paciente set liberado = :l, pago = :p, impresso = null where codigo_int = :v",
+                    {{":l", QString::fromLatin1(c.liberado)}, {":p", QString::fromLatin1(c.pago)}, {":v", lab.ready}});
+            // the list now stands on another requisition, blocked
+            selectNamed(grid, QStringLiteral("CACAU"));
+            sink.messages.clear();
+            const QStringList previews = previewsOf([&] { screen.panelPrintButton()->click(); });
+            QVERIFY(qvtest::backOn(screen));
+            const bool printed = c.message.isEmpty();
+            QCOMPARE(sink.messages, printed ? QStringList() : QStringList{c.message});
+            QCOMPARE(previews.size(), printed ? 1 : 0);
+            QCOMPARE(lab.of("impresso", lab.ready), printed ? QStringLiteral("S") : QString());
+            QCOMPARE(lab.of("impresso", lab.blocked), QString());
+            // a warning of this screen leaves the panel open; the preview is
+            // another screen, back from it the panel is closed
+            QCOMPARE(screen.selectionPanel()->isVisible(), !printed);
+        }
+        QCOMPARE(screen.dateBox()->date(), QDate::currentDate());
+    }
+
+    // Every button has a key of its own in the window and takes the focus;
+    // Tab goes in reading order, through the panel when it is open, and
+    // leaves the grids instead of walking their cells.
+    void keyboardReachesEverything()
+    {
+        qvtest::WorklistLab &lab = *m_lab;
+        lab.reset();
+        ui::AppContext context(lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        RecordingSink sink;
+        ui::TFrmResultdia screen(context);
+        QVERIFY(qvtest::shownActive(screen));
+        QCOMPARE(qvtest::keyProblems(&screen), QString());
+        QCOMPARE(qvtest::tabWalk(screen.dateBox()),
+                 (QStringList{"Listar", "Pacientes", "Imprimir", "ImprimirTodos", "QToolButton"}));
+        QVERIFY(!screen.grid()->tabKeyNavigation());
+
+        screen.dateBox()->setDate(lab.day);
+        screen.listButton()->click();
+        selectNamed(screen.grid(), QStringLiteral("BOLINHA"));
+        sink.answers = {false};
+        // a button's key presses it as a click would (shown pressed a moment)
+        QTest::keyClick(&screen, Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(screen.selectionPanel()->isVisible());
+        QCOMPARE(qvtest::tabWalk(screen.dateBox()),
+                 (QStringList{"Listar", "Pacientes", "ExamesImpressao", "ImprimirSelecionados", "Fechar", "Imprimir",
+                              "ImprimirTodos", "QToolButton"}));
+        // Space marks the current exam, as a double click does
+        QTableWidget *exams = screen.examGrid();
+        exams->setFocus();
+        exams->setCurrentCell(0, 0);
+        QTest::keyClick(exams, Qt::Key_Space);
+        QCOMPARE(exams->item(0, 3)->text(), QStringLiteral("X"));
+        QTest::keyClick(exams, Qt::Key_Space);
+        QCOMPARE(exams->item(0, 3)->text(), QString());
+        QTest::keyClick(&screen, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(!screen.selectionPanel()->isVisible());
     }
 };
 

@@ -2,7 +2,10 @@
 // with its reference warnings and stored verdicts, the formula run computing
 // the indices, two workstations typing the same requisition, the marks, the
 // previous results, and the screen with its keys, refusals and print.
+#include "keyboardcheck.h"
 #include "recordingsink.h"
+#include "refusal.h"
+#include "shownboxsink.h"
 #include "testregistry.h"
 #include "worklistfixture.h"
 
@@ -20,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -29,6 +33,7 @@
 using namespace qv;
 using data::results::ResultEntryService;
 using qvtest::RecordingSink;
+using qvtest::ShownBoxSink;
 
 namespace {
 
@@ -56,6 +61,8 @@ struct BloodCountLab {
                 "where codigo_int = :v",
                 {{":v", code}});
         lab.run("update resultdia set dep = null, obs = null where codigo_int = :v", {{":v", code}});
+        // earlier results a test added and, failing, left behind
+        lab.run("delete from result where codigo_int starting with 'OLD'");
     }
     // The stored value and verdict of the line captioned `texto`.
     QString stored(const char *texto, const char *column = "resultado") const
@@ -233,6 +240,190 @@ private Q_SLOTS:
             return r;
         }();
         QVERIFY_THROWS_EXCEPTION(data::AccessDenied, ResultEntryService(reception).header(b.code));
+    }
+
+    // A heading line ("LEUCOGRAMA") takes no value: the service refuses it
+    // and writes nothing, whatever the value.
+    void headingTakesNoValue()
+    {
+        BloodCountLab &b = *m_lab;
+        b.reset();
+        const data::Session s = session(b.lab.db());
+        ResultEntryService service(s);
+        auto chosen = service.chooseExam(service.header(b.code), QStringLiteral("HEMO"));
+        core::ResultRow &heading = chosen.rows[std::size_t(lineNamed(chosen.rows, "LEUCOGRAMA"))];
+        QVERIFY(data::results::isHeading(heading));
+        for (const char *value : {"9000", "NORMAL", ""}) {
+            QCOMPARE(qvtest::refusalOf([&] { service.store(heading, QString::fromLatin1(value), chosen.catalog); }),
+                     data::results::kHeadingTakesNoValue.arg(QStringLiteral("LEUCOGRAMA")));
+            QCOMPARE(heading.resultado, QString());
+        }
+        QVERIFY(b.lab.value("select resultado from result where codigo_int = :v and c_exame = 'HEMO' and texto = "
+                            "'LEUCOGRAMA'",
+                            {{":v", b.code}})
+                    .isNull());
+        // the line under it takes its value
+        QVERIFY(service.store(chosen.rows[std::size_t(lineNamed(chosen.rows, "Leucócitos totais"))],
+                              QStringLiteral("9000"), chosen.catalog)
+                    .isEmpty());
+        QCOMPARE(b.stored("Leucócitos totais"), QStringLiteral("9000"));
+    }
+
+    // Enter, the arrows and Tab go from line to line over the headings,
+    // storing the value typed on the way; nothing lands on the heading.
+    void keysSkipHeadings_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("to");
+        const QString rdw = QStringLiteral("RDW"), wbc = QStringLiteral("Leucócitos totais");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << rdw << "14" << wbc;
+        QTest::newRow("Enter do teclado numérico") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << rdw << "13" << wbc;
+        QTest::newRow("seta para baixo") << int(Qt::Key_Down) << 0 << rdw << "15" << wbc;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << rdw << "12,5" << wbc;
+        QTest::newRow("seta para cima") << int(Qt::Key_Up) << 0 << wbc << "9000" << rdw;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << wbc << "8000" << rdw;
+    }
+    void keysSkipHeadings()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, from);
+        QFETCH(QString, typed);
+        QFETCH(QString, to);
+        BloodCountLab &b = *m_lab;
+        b.reset();
+        ui::AppContext context(b.lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        RecordingSink sink;
+        ui::TFrmResultado screen(context, b.code);
+        QVERIFY(qvtest::shownActive(screen));
+        screen.chooseExam(QStringLiteral("HEMO"));
+        auto line = [&](const QString &texto) {
+            for (int i = 0; i < screen.lineCount(); ++i)
+                if (screen.row(i).texto == texto)
+                    return i;
+            return -1;
+        };
+        const int heading = line(QStringLiteral("LEUCOGRAMA"));
+        QVERIFY(heading >= 0 && line(QStringLiteral("RDW")) == heading - 1);
+
+        QLineEdit *box = screen.valueBox(line(from));
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY2(screen.valueBox(line(to))->hasFocus(),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()));
+        QCOMPARE(b.stored(qPrintable(from)), typed);
+        QCOMPARE(b.stored("LEUCOGRAMA"), QString());
+        QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.messages.join(u'|')));
+        // nor does a click stop on it
+        QCOMPARE(screen.valueBox(heading)->focusPolicy(), Qt::NoFocus);
+        QVERIFY(screen.valueBox(heading)->isReadOnly());
+    }
+
+    // The screen's own message boxes (a reference warning) and the
+    // abbreviation picker leave the chosen exam as it is; another screen
+    // (the long-text editor) makes it read the exams again.
+    void keepsTheExamThroughItsOwnBoxes()
+    {
+        BloodCountLab &b = *m_lab;
+        b.reset();
+        ui::AppContext context(b.lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        ShownBoxSink sink;
+        ui::TFrmResultado screen(context, b.code);
+        QVERIFY(qvtest::shownActive(screen));
+        screen.chooseExam(QStringLiteral("HEMO"));
+        int he = -1;
+        for (int i = 0; i < screen.lineCount() && he < 0; ++i)
+            if (screen.row(i).texto == QStringLiteral("Hemácias"))
+                he = i;
+
+        // a value under its reference: the warning box comes and goes
+        QLineEdit *box = screen.valueBox(he);
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("5,0"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(sink.messages.takeLast(), core::kBelowReference);
+        QCOMPARE(sink.shown, 1);
+        QVERIFY(qvtest::backOn(screen));
+        QCOMPARE(screen.examChooser()->currentText(), QStringLiteral("HEMO"));
+        QVERIFY(screen.observations()->isEnabled());
+        QVERIFY(screen.valueBox(he + 1)->hasFocus());
+        // the actions that need an exam still find it
+        screen.pendingButton()->click();
+        QVERIFY(sink.messages.isEmpty());
+        QCOMPARE(b.lab.of(QStringLiteral("LANCADO"), b.code), QStringLiteral("P"));
+        QVERIFY(!screen.allEnteredButton()->isEnabled());
+
+        // closing the abbreviation picker without a choice
+        QTimer close;
+        close.setInterval(10);
+        QStringList closed;
+        QObject::connect(&close, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != &screen && !qobject_cast<QMessageBox *>(modal)) {
+                closed << modal->metaObject()->className();
+                static_cast<QDialog *>(modal)->reject();
+            }
+        });
+        close.start();
+        QTest::mouseDClick(screen.valueBox(he), Qt::LeftButton);
+        QVERIFY(qvtest::backOn(screen));
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(screen.examChooser()->currentText(), QStringLiteral("HEMO"));
+
+        // the long-text editor is another screen: back from it the exams are
+        // read again and none is chosen
+        screen.longTextButton()->click();
+        QVERIFY(qvtest::backOn(screen));
+        close.stop();
+        QCOMPARE(closed.size(), 2);
+        QCOMPARE(screen.examChooser()->currentIndex(), -1);
+        QVERIFY(screen.allEnteredButton()->isEnabled());
+        QVERIFY(sink.messages.isEmpty());
+    }
+
+    // Every button has a key of its own and takes the focus; Tab goes from
+    // the exam through its lines (not the headings) to the previous results,
+    // the observations and the actions.
+    void keyboardReachesEverything()
+    {
+        BloodCountLab &b = *m_lab;
+        b.reset();
+        for (const char *old : {"OLD4", "OLD5"})
+            b.lab.run("insert into result (codigo_int, paciente, c_exame, controle, texto, resultado, unidade, data) "
+                      "select :o, paciente, c_exame, controle, texto, '7,0', unidade, "
+                      "dateadd(-30 day to current_date) from result where codigo_int = :v and c_exame = 'HEMO' and "
+                      "texto = 'Hemácias'",
+                      {{":o", QString::fromLatin1(old)}, {":v", b.code}});
+        ui::AppContext context(b.lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        RecordingSink sink;
+        ui::TFrmResultado screen(context, b.code);
+        QVERIFY(qvtest::shownActive(screen));
+        QCOMPARE(qvtest::keyProblems(&screen), QString());
+        screen.chooseExam(QStringLiteral("HEMO"));
+        QStringList lines;
+        for (int i = 0; i < screen.lineCount(); ++i)
+            if (!data::results::isHeading(screen.row(i)))
+                lines << screen.valueBox(i)->objectName();
+        QVERIFY(lines.size() < screen.lineCount());
+        // the newest of the previous results is shown: "▲" is disabled
+        const QStringList after{"Anterior",     "CopiarUltimo", "Observacoes", "TodosLancados", "Pendencia",
+                                "LancarFormulas", "LaudosLongos", "Imprimir",    "QToolButton"};
+        const QStringList walked = qvtest::tabWalk(screen.examChooser());
+        QVERIFY2(walked == lines + after, qPrintable(walked.join(u' ')));
+        // the arrows of the previous results answer their keys
+        QTest::keyClick(&screen, Qt::Key_F11);
+        QTRY_VERIFY(screen.newerButton()->isEnabled());
+        QTest::keyClick(&screen, Qt::Key_F12);
+        QTRY_VERIFY(!screen.newerButton()->isEnabled());
+        b.lab.run("delete from result where codigo_int in ('OLD4', 'OLD5')");
     }
 
     // The screen: keys store at once, a warning shows, the marks, the

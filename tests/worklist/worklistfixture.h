@@ -12,8 +12,28 @@
 
 #include <QDate>
 #include <QTest>
+#include <QWidget>
 
 namespace qvtest {
+
+// Shows a screen and makes it the active window, as opening it does.
+inline bool shownActive(QWidget &screen)
+{
+    screen.show();
+    screen.activateWindow();
+    return QTest::qWaitForWindowActive(&screen);
+}
+
+// The screen active again after a box or dialog over it closed (the desktop
+// gives it back the focus), with what its activation does done.
+inline bool backOn(QWidget &screen)
+{
+    if (!screen.isActiveWindow())
+        screen.activateWindow();
+    const bool active = QTest::qWaitForWindowActive(&screen);
+    QCoreApplication::processEvents();
+    return active;
+}
 
 struct WorklistLab {
     TempDatabase lab;

@@ -373,7 +373,7 @@ Figures BillingService::figures(Figure figure, const Period &period, const Filte
                                : figure == Figure::PerPost ? filter.post
                                                            : QStringLiteral("Faturado: ") + filter.billed;
         f.table = billingTable(title, subtitleOf(period, choice), b);
-        f.chart = perDay(f.table, b.requisitions, {QStringLiteral("Sinal"), Kind::Money},
+        f.chart = perDay(f.table, b.requisitions, {QStringLiteral("Total em R$"), Kind::Money},
                          [](const BilledRequisition &r) { return r.sinal; });
         f.chartPerDay = true;
         f.totals = b.totals;

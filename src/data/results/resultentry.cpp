@@ -71,6 +71,11 @@ Binds examBinds(const QString &codigoInt, const QString &exame)
 
 } // namespace
 
+bool isHeading(const core::ResultRow &row)
+{
+    return row.aparece == std::optional<int>(0);
+}
+
 QString previousResultNote(const PreviousResult &previous)
 {
     return previous.resultado + QLatin1Char(' ') + previous.unidade + QStringLiteral(" - Exame realizado no dia: ")
@@ -219,6 +224,8 @@ QStringList ResultEntryService::store(core::ResultRow &row, const QString &resul
                                       const std::vector<core::LayoutLine> &catalog) const
 {
     m_session.require(right::Resultado);
+    if (isHeading(row))
+        throw Refusal(kHeadingTakesNoValue.arg(row.texto));
     core::ResultRow next = row;
     next.resultado = resultado.toUpper();
     const QStringList warnings = core::checkBeforeStore(next, catalog, m_locale);

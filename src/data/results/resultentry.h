@@ -35,6 +35,12 @@ namespace qv::data::results {
 inline const QString kChooseAnExam = QStringLiteral("Favor selecionar um exame!");
 inline const QString kAllEntered = QStringLiteral("Todos exames liberados!");
 inline const QString kPrintThisReport = QStringLiteral("Imprimir somente este Laudo ?");
+// %1: the heading's caption.
+inline const QString kHeadingTakesNoValue = QStringLiteral("A linha \"%1\" é um título e não recebe resultado.");
+
+// A heading line (APARECE 0, "LEUCOGRAMA") names the lines under it and
+// takes no value: typing skips it and store() refuses it.
+bool isHeading(const core::ResultRow &row);
 
 // The requisition the screen works on (its paciente row).
 struct EntryHeader {
@@ -99,6 +105,7 @@ public:
 
     // Stores `resultado` (upper case) as the row's value after the reference
     // check; `row` takes the value and its verdict. Returns the warnings.
+    // A heading line is refused (kHeadingTakesNoValue), nothing written.
     QStringList store(core::ResultRow &row, const QString &resultado,
                       const std::vector<core::LayoutLine> &catalog) const;
 

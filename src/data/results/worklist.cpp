@@ -90,9 +90,14 @@ void WorklistService::unmarkDayPrinted(const QDate &day) const
          {{QStringLiteral(":idata"), day}});
 }
 
+PrintableRequisition WorklistService::checkPrintable(const QString &codigoInt) const
+{
+    return requirePrintable(m_session, codigoInt);
+}
+
 PrintableRequisition WorklistService::startPrint(const QString &codigoInt) const
 {
-    PrintableRequisition r = requirePrintable(m_session, codigoInt);
+    PrintableRequisition r = checkPrintable(codigoInt);
     logPrinted(m_session, r);
     return r;
 }

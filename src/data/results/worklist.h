@@ -60,8 +60,11 @@ public:
     void unmarkPrinted(const QString &codigoInt) const;
     void unmarkDayPrinted(const QDate &day) const;
 
-    // "Imprimir": the release and payment checks (Refusal with the screen's
-    // message, nothing written), then the log row of the print.
+    // The release and payment checks of every print of one requisition:
+    // "Imprimir" and the selection panel's "Imprimir" (Refusal with the
+    // screen's message, nothing written).
+    PrintableRequisition checkPrintable(const QString &codigoInt) const;
+    // "Imprimir": checkPrintable(), then the log row of the print.
     PrintableRequisition startPrint(const QString &codigoInt) const;
     // The requisition has a blood-typing exam ("ABO").
     bool hasBloodTyping(const QString &codigoInt) const;

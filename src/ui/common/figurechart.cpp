@@ -11,7 +11,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -138,6 +138,33 @@ QValueAxis *valueAxis(double low, double high, Kind kind, const QString &title)
     axis->setTitleText(title);
     return axis;
 }
+
+} // namespace
+
+std::vector<DateTick> dateTicks(const QDate &first, const QDate &last)
+{
+    std::vector<DateTick> ticks;
+    if (!first.isValid() || !last.isValid() || last < first)
+        return ticks;
+    const qint64 span = first.daysTo(last);
+    const QString dayMonth = QStringLiteral("dd/MM");
+    if (span <= 182) {
+        const int step = span <= 31 ? 1 : 7;
+        for (QDate d = first; d <= last; d = d.addDays(step))
+            ticks.push_back({d, d.toString(dayMonth)});
+        return ticks;
+    }
+    QDate month(first.year(), first.month(), 1);
+    if (month < first)
+        month = month.addMonths(1);
+    const int months = (last.year() - month.year()) * 12 + last.month() - month.month() + 1;
+    const int step = std::max(1, (months + 23) / 24);
+    for (QDate d = month; d <= last; d = d.addMonths(step))
+        ticks.push_back({d, d.toString(QStringLiteral("MM/yyyy"))});
+    return ticks;
+}
+
+namespace {
 
 // The page or picture: the chart drawn into `target`, keeping its shape.
 void renderChart(QChartView *view, QPainter &painter, const QRect &target)
@@ -278,29 +305,36 @@ void FigureChartWindow::buildLine(const FigureTable &table, const FigureChartSpe
     std::stable_sort(days.begin(), days.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     m_linePoints = int(days.size());
 
+    // x is the number of days from the first date: the ticks fall on whole
+    // days, each labelled with its own date
     QChart *chart = m_view->chart();
     auto *series = new QLineSeries;
     series->setName(table.columns[spec.valueColumn].title);
     series->setPointsVisible(days.size() <= 62);
     double low = 0, high = 0;
+    const QDate first = days.empty() ? QDate() : days.front().first;
     for (const auto &[date, value] : days) {
-        series->append(double(date.startOfDay().toMSecsSinceEpoch()), value);
+        series->append(double(first.daysTo(date)), value);
         low = std::min(low, value);
         high = std::max(high, value);
     }
     chart->addSeries(series);
 
-    auto *dates = new QDateTimeAxis;
-    dates->setFormat(QStringLiteral("dd/MM/yyyy"));
+    auto *dates = new QCategoryAxis;
+    dates->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     dates->setTitleText(table.columns[spec.labelColumn].title);
     if (!days.empty()) {
-        QDate first = days.front().first, last = days.back().first;
-        if (first == last) {
-            first = first.addDays(-1);
-            last = last.addDays(1);
-        }
-        dates->setRange(first.startOfDay(), last.startOfDay());
-        dates->setTickCount(int(std::clamp<qint64>(first.daysTo(last) + 1, 2, 8)));
+        const QDate last = days.back().first;
+        const std::vector<DateTick> ticks = dateTicks(first, last);
+        dates->setStartValue(-1);
+        for (const DateTick &t : ticks)
+            dates->append(t.label, double(first.daysTo(t.day)));
+        // a day alone is drawn between the day before and the day after
+        const qint64 span = first.daysTo(last);
+        dates->setRange(span == 0 ? -1 : 0, span == 0 ? 1 : double(span));
+        // more than about two weeks of dates side by side would overlap
+        if (ticks.size() > 16)
+            dates->setLabelsAngle(-90);
     }
     chart->addAxis(dates, Qt::AlignBottom);
     series->attachAxis(dates);

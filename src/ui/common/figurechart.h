@@ -14,8 +14,11 @@
 // One bar summing hundreds of rows would flatten all the others.
 #include "core/figures/figuretable.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QStringList>
+
+#include <vector>
 
 class QChartView;
 class QPagedPaintDevice;
@@ -33,6 +36,17 @@ struct FigureChartSpec {
 };
 
 inline constexpr int kMaxBars = 20;
+
+// A labelled tick of the date axis of a line per day.
+struct DateTick {
+    QDate day;
+    QString label;
+};
+// The ticks from `first` to `last`, each on a whole day and labelled with
+// that day: every day up to a month ("dd/MM"), every week from the first day
+// up to half a year ("dd/MM"), beyond that the first of the month, every
+// month or every few months so that no more than 24 are drawn ("MM/yyyy").
+std::vector<DateTick> dateTicks(const QDate &first, const QDate &last);
 
 // The chart window; showFigureChart() opens it.
 class FigureChartWindow : public QDialog {

@@ -38,6 +38,9 @@ ResultTrendChart::ResultTrendChart(QWidget *parent) : QWidget(parent)
     m_view = new QChartView(chart, this);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setMinimumSize(160, 80);
+    // a picture: Tab passes it by
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->viewport()->setFocusPolicy(Qt::NoFocus);
     m_view->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

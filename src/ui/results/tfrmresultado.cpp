@@ -12,6 +12,7 @@
 #include "ui/report/reportpreview.h"
 #include "ui/results/longtextscreens.h"
 #include "ui/results/resulttrend.h"
+#include "ui/results/screenreturn.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -85,7 +86,7 @@ constexpr int kVisibleLines = 18;
 } // namespace
 
 TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWidget *parent)
-    : QDialog(parent), m_context(context), m_service(context.session())
+    : QDialog(parent), m_context(context), m_service(context.session()), m_return(new ScreenReturn(this))
 {
     m_header = m_service.header(codigoInt);
     setWindowTitle(kTitle);
@@ -121,12 +122,14 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     grid->setColumnStretch(3, 3);
     grid->setRowStretch(1000, 1);
     m_scroll->setWidget(m_gridPanel);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes through the lines, not the frame
     m_scroll->setMinimumHeight(kVisibleLines * 24 + 30);
 
     m_obs = new QPlainTextEdit(this);
     m_obs->setObjectName(QStringLiteral("Observacoes"));
     m_obs->setMaximumHeight(90);
     m_obs->setEnabled(false);
+    m_obs->setTabChangesFocus(true);
 
     // " Últimos resultados "
     m_previous = new QGroupBox(QStringLiteral(" Últimos resultados "), this);
@@ -134,9 +137,11 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     m_previousValue = boldLabel(QString(), m_previous);
     m_previousUnit = new QLabel(m_previous);
     m_previousDate = new QLabel(m_previous);
-    m_older = button(m_previous, QStringLiteral("▼"), "Anterior", QStringLiteral("Resultado mais antigo"));
-    m_newer = button(m_previous, QStringLiteral("▲"), "Proximo", QStringLiteral("Resultado mais recente"));
-    m_copyPrevious = button(m_previous, QStringLiteral("C"), "CopiarUltimo",
+    m_older = button(m_previous, QStringLiteral("▼"), "Anterior", QStringLiteral("Resultado mais antigo (F11)"));
+    m_older->setShortcut(QKeySequence(Qt::Key_F11));
+    m_newer = button(m_previous, QStringLiteral("▲"), "Proximo", QStringLiteral("Resultado mais recente (F12)"));
+    m_newer->setShortcut(QKeySequence(Qt::Key_F12));
+    m_copyPrevious = button(m_previous, QStringLiteral("&C"), "CopiarUltimo",
                             QStringLiteral("Copiar o resultado para as observações"));
     m_trend = new ResultTrendChart(m_previous);
     auto *previousBox = new QVBoxLayout(m_previous);
@@ -151,23 +156,27 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     previousBox->addWidget(m_trend);
     m_previous->hide();
 
-    m_allEntered = button(this, QStringLiteral("Todos Lançados"), "TodosLancados",
+    m_allEntered = button(this, QStringLiteral("&Todos Lançados"), "TodosLancados",
                           QStringLiteral("Sem pendências de resultados"));
-    m_pending = button(this, QStringLiteral("Pendência"), "Pendencia",
+    m_pending = button(this, QStringLiteral("&Pendência"), "Pendencia",
                        QStringLiteral("Paciente com pendências de resultados"));
-    m_print = button(this, QStringLiteral("Imprimir"), "Imprimir");
-    m_longText = button(this, QStringLiteral("Laudos Longos"), "LaudosLongos");
-    m_formulas = button(this, QStringLiteral("Lançar Fórmulas"), "LancarFormulas");
+    m_print = button(this, QStringLiteral("&Imprimir"), "Imprimir");
+    m_longText = button(this, QStringLiteral("Laudos &Longos"), "LaudosLongos");
+    m_formulas = button(this, QStringLiteral("Lançar &Fórmulas"), "LancarFormulas");
 
     auto *examRow = new QHBoxLayout;
-    examRow->addWidget(new QLabel(QStringLiteral("Exames"), this));
+    auto *examLabel = new QLabel(QStringLiteral("&Exames"), this);
+    examLabel->setBuddy(m_chooser);
+    examRow->addWidget(examLabel);
     examRow->addWidget(m_chooser);
     examRow->addWidget(m_description);
     examRow->addStretch(1);
 
     auto *side = new QVBoxLayout;
     side->addWidget(m_previous);
-    side->addWidget(new QLabel(QStringLiteral("Observações"), this));
+    auto *obsLabel = new QLabel(QStringLiteral("&Observações"), this);
+    obsLabel->setBuddy(m_obs);
+    side->addWidget(obsLabel);
     side->addWidget(m_obs);
     auto *actions = new QGridLayout;
     actions->addWidget(m_allEntered, 0, 0);
@@ -223,6 +232,13 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     connect(m_longText, &QToolButton::clicked, this, &TFrmResultado::longText);
     connect(m_formulas, &QToolButton::clicked, this, &TFrmResultado::runFormulas);
 
+    // Tab in reading order: the exam, its lines (put after the exam when
+    // drawn), the previous results, the observations, the actions, the exit
+    QWidget *chain[] = {m_chooser, m_newer, m_older, m_copyPrevious, m_obs, m_allEntered,
+                        m_pending, m_formulas, m_longText, m_print, title.exit};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+
     loadExams();
     m_chooser->setFocus();
 }
@@ -253,8 +269,12 @@ void TFrmResultado::reactivate()
 
 void TFrmResultado::changeEvent(QEvent *event)
 {
-    // not again while doing it: a message it shows would bring it back
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !m_reactivating) {
+    // Back from another screen (the long-text editor, a preview) the exams
+    // are read again; back from a message box of this screen (a reference
+    // warning) or the abbreviation picker the chosen exam stays.
+    // Not again while doing it: a message it shows would bring it back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !m_reactivating
+        && m_return->fromAnotherScreen()) {
         m_reactivating = true;
         reactivate();
         m_reactivating = false;
@@ -299,13 +319,24 @@ void TFrmResultado::chooseExam(const QString &exame)
     showRows();
     m_previous->setVisible(!m_previousRows.empty());
     showPrevious(0);
-    // the first line a value is typed in (caption lines come first)
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_rows[i].aparece != std::optional<int>(0) || i + 1 == m_lines.size()) {
-            m_lines[i].value->setFocus();
-            break;
-        }
-    }
+    // the first line a value is typed in (headings come first)
+    const int first = inputLineFrom(0, 1);
+    if (first >= 0)
+        m_lines[std::size_t(first)].value->setFocus();
+}
+
+int TFrmResultado::inputLineFrom(int line, int step) const
+{
+    for (int i = line; i >= 0 && i < lineCount(); i += step)
+        if (!data::results::isHeading(m_rows[std::size_t(i)]))
+            return i;
+    return -1;
+}
+
+void TFrmResultado::moveToLine(int line)
+{
+    if (line >= 0)
+        m_lines[std::size_t(line)].value->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmResultado::clearLines()
@@ -335,13 +366,19 @@ void TFrmResultado::showRows()
         value->setText(r.resultado);
         value->setObjectName(QStringLiteral("Resultado%1").arg(r.controle));
         value->setContextMenuPolicy(Qt::DefaultContextMenu);
-        if (r.aparece == std::optional<int>(0)) {
-            // a caption line: no border, on the panel's colour
+        if (data::results::isHeading(r)) {
+            // a heading: no border, on the panel's colour; it takes no value,
+            // so neither the keys nor a click stop on it
+            value->setReadOnly(true);
+            value->setFocusPolicy(Qt::NoFocus);
             value->setFrame(false);
             value->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: %1; }").arg(panel.name()));
         } else {
+            // the line being typed shows it: a wider border in the
+            // highlight colour
             value->setStyleSheet(
-                QStringLiteral("QLineEdit { border: 1px solid #808080; background: rgb(234, 234, 234); }"));
+                QStringLiteral("QLineEdit { border: 1px solid #808080; background: rgb(234, 234, 234); } "
+                               "QLineEdit:focus { border: 2px solid palette(highlight); }"));
         }
         value->installEventFilter(this);
         l.value = value;
@@ -357,6 +394,14 @@ void TFrmResultado::showRows()
                            static_cast<QWidget *>(l.unit), static_cast<QWidget *>(l.reference)})
             w->show();
         m_lines.push_back(l);
+    }
+    // the lines come right after the exam in the Tab order
+    QWidget *previous = m_chooser;
+    for (const Line &l : m_lines) {
+        if (l.value->focusPolicy() == Qt::NoFocus)
+            continue;
+        setTabOrder(previous, l.value);
+        previous = l.value;
     }
     m_scroll->show();
 }
@@ -384,13 +429,14 @@ bool TFrmResultado::storeLine(int line, const QString &value)
     return true;
 }
 
-void TFrmResultado::storeIfChanged(int line)
+bool TFrmResultado::storeIfChanged(int line)
 {
     if (line < 0 || line >= lineCount())
-        return;
+        return false;
     QLineEdit *box = m_lines[std::size_t(line)].value;
     if (box->text() != m_rows[std::size_t(line)].resultado)
-        storeLine(line, box->text());
+        return storeLine(line, box->text());
+    return true;
 }
 
 void TFrmResultado::putText(int line, const QString &text)
@@ -405,8 +451,10 @@ void TFrmResultado::pickAbbreviation(int line)
 {
     if (line < 0)
         return;
-    // the picker lists the phrases of the exam the line belongs to
-    const std::optional<QString> phrase = chooseAbbreviation(this, m_context, m_gridExam);
+    // the picker lists the phrases of the exam the line belongs to; it is
+    // part of typing the line, the exam stays chosen after it
+    std::optional<QString> phrase;
+    m_return->asOwn([&] { phrase = chooseAbbreviation(this, m_context, m_gridExam); });
     if (phrase)
         putText(line, *phrase);
 }
@@ -418,6 +466,8 @@ bool TFrmResultado::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
+        // the line is scrolled into sight, however the focus came to it
+        m_scroll->ensureWidgetVisible(m_lines[std::size_t(line)].value);
         m_currentLine = line;
         showTrend(line);
         break;
@@ -433,25 +483,30 @@ bool TFrmResultado::eventFilter(QObject *watched, QEvent *event)
             putText(line, QString::fromUtf8(text));
             return true;
         }
+        // Enter stores the line and goes to the next line that takes a
+        // value; the arrows go up and down the same way, storing a change
+        // first (a move by the program's focus is not "leaving" the box)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (storeLine(line, m_lines[std::size_t(line)].value->text()) && line + 1 < lineCount())
-                m_lines[std::size_t(line) + 1].value->setFocus();
+            if (storeLine(line, m_lines[std::size_t(line)].value->text()))
+                moveToLine(inputLineFrom(line + 1, 1));
             return true;
         }
-        if (key->key() == Qt::Key_Down && line + 1 < lineCount()) {
-            m_lines[std::size_t(line) + 1].value->setFocus();
-            return true;
-        }
-        if (key->key() == Qt::Key_Up && line > 0) {
-            m_lines[std::size_t(line) - 1].value->setFocus();
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+            const int step = key->key() == Qt::Key_Down ? 1 : -1;
+            const int next = inputLineFrom(line + step, step);
+            if (next >= 0 && storeIfChanged(line))
+                moveToLine(next);
             return true;
         }
         break;
     }
     case QEvent::MouseButtonDblClick:
-        pickAbbreviation(line);
+        if (!data::results::isHeading(m_rows[std::size_t(line)]))
+            pickAbbreviation(line);
         return true;
     case QEvent::ContextMenu: {
+        if (data::results::isHeading(m_rows[std::size_t(line)]))
+            return true;
         QMenu menu(this);
         QAction *abbreviation = menu.addAction(QStringLiteral("Abreviatura"));
         if (menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos()) == abbreviation)
@@ -509,7 +564,9 @@ void TFrmResultado::allEntered()
         return;
     }
     const int line = m_currentLine;
-    core::ResultRow *current = line >= 0 && line < lineCount() ? &m_rows[std::size_t(line)] : nullptr;
+    core::ResultRow *current = line >= 0 && line < lineCount() && !data::results::isHeading(m_rows[std::size_t(line)])
+                                   ? &m_rows[std::size_t(line)]
+                                   : nullptr;
     const QString value = current ? m_lines[std::size_t(line)].value->text() : QString();
     QStringList warnings;
     if (!guarded(this, [&] {

@@ -24,6 +24,7 @@ namespace qv::ui {
 
 class AppContext;
 class ResultTrendChart;
+class ScreenReturn;
 
 class TFrmResultado : public QDialog {
     Q_OBJECT
@@ -52,8 +53,8 @@ public:
     QToolButton *longTextButton() const { return m_longText; }
     QToolButton *formulaButton() const { return m_formulas; }
     ResultTrendChart *trend() const { return m_trend; }
-    // What the screen does when it becomes active again (also after a
-    // dialog it opened closes).
+    // What the screen does when it becomes active again after another
+    // screen was used (not after its own message boxes).
     void reactivate();
 
 protected:
@@ -74,7 +75,13 @@ private:
     int lineOf(const QObject *box) const;
     // Stores the line's box; false when the store failed (shown).
     bool storeLine(int line, const QString &value);
-    void storeIfChanged(int line);
+    // Stores the line when its box differs from the row; false when a store
+    // failed (shown).
+    bool storeIfChanged(int line);
+    // The first line from `line` on, going by `step` (1 or -1), that takes a
+    // value (not a heading); -1 when none.
+    int inputLineFrom(int line, int step) const;
+    void moveToLine(int line);
     void putText(int line, const QString &text);
     void pickAbbreviation(int line);
     void showPrevious(int index);
@@ -100,6 +107,7 @@ private:
     int m_currentLine = -1;
     bool m_obsChanged = false;
     bool m_reactivating = false;
+    ScreenReturn *m_return = nullptr;
 
     QComboBox *m_chooser = nullptr;
     QLabel *m_description = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
 #include "ui/report/reportpreview.h"
+#include "ui/results/screenreturn.h"
 #include "ui/results/tfrmresultado.h"
 
 #include <QEvent>
@@ -57,14 +58,14 @@ PreviewOptions previewOptions(const documents::ReportMail &mail)
 } // namespace
 
 TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
-    : QDialog(parent), m_context(context), m_service(context.session())
+    : QDialog(parent), m_context(context), m_service(context.session()), m_return(new ScreenReturn(this))
 {
     setWindowTitle(kTitle);
     const TitleBar title = makeTitleBar(this, kTitle);
 
     m_date = new DateBox(this);
     m_date->setObjectName(QStringLiteral("Data"));
-    m_list = button(this, QStringLiteral("Visualizar"), "Listar");
+    m_list = button(this, QStringLiteral("&Visualizar"), "Listar");
     m_list->setToolTip(QStringLiteral("Clique aqui para visualizar os pacientes!"));
     m_count = new QLabel(kNoCount, this);
     m_count->setObjectName(QStringLiteral("Contagem"));
@@ -75,6 +76,7 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
                     QStringLiteral("IMPRESSO"), QStringLiteral("PAGO"), QStringLiteral("PRIORIDADE"),
                     QStringLiteral("LIB")},
                    1);
+    m_grid->setObjectName(QStringLiteral("Pacientes"));
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_menu = new QMenu(this);
@@ -83,8 +85,8 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     QAction *release = m_menu->addAction(QStringLiteral("Liberar Requisição"));
     QAction *block = m_menu->addAction(QStringLiteral("Bloquear Requisição"));
 
-    m_print = button(this, QStringLiteral("Imprimir"), "Imprimir");
-    m_printAll = button(this, QStringLiteral("Imprimir Todos"), "ImprimirTodos");
+    m_print = button(this, QStringLiteral("&Imprimir"), "Imprimir");
+    m_printAll = button(this, QStringLiteral("Imprimir &Todos"), "ImprimirTodos");
 
     // the selection panel of the exams to print
     m_panel = new QFrame(this);
@@ -93,8 +95,10 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     m_exams = readOnlyGrid(m_panel, {QStringLiteral("CÓD"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("DEP"),
                               QStringLiteral("IMPRIMIR")},
                     1);
-    m_panelPrint = button(m_panel, QStringLiteral("Imprimir"), "ImprimirSelecionados");
-    QToolButton *panelClose = button(m_panel, QStringLiteral("Fechar"), "Fechar");
+    m_exams->setObjectName(QStringLiteral("ExamesImpressao"));
+    // mnemonics of their own: "Imprimir" of the screen stays on Alt+I
+    m_panelPrint = button(m_panel, QStringLiteral("Imp&rimir"), "ImprimirSelecionados");
+    QToolButton *panelClose = button(m_panel, QStringLiteral("&Fechar"), "Fechar");
     auto *panelBox = new QVBoxLayout(m_panel);
     panelBox->addWidget(boldLabel(QStringLiteral("SELECIONE IMPRESSÃO"), m_panel));
     panelBox->addWidget(new QLabel(QStringLiteral("Dê um duplo clique no exame para selecionar a impressão"), m_panel));
@@ -107,7 +111,9 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     m_panel->hide();
 
     auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(new QLabel(QStringLiteral("Data "), this));
+    auto *dateLabel = new QLabel(QStringLiteral("&Data "), this);
+    dateLabel->setBuddy(m_date);
+    dateRow->addWidget(dateLabel);
     dateRow->addWidget(m_date);
     dateRow->addWidget(m_list);
     dateRow->addSpacing(12);
@@ -147,6 +153,19 @@ TFrmResultdia::TFrmResultdia(AppContext &context, QWidget *parent)
     connect(panelClose, &QToolButton::clicked, m_panel, &QWidget::hide);
     connect(m_exams, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggleExam(row); });
     connectResultEntry();
+    // the keyboard marks an exam of the panel as a double click does
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(key, m_exams, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { toggleExam(m_exams->currentRow()); });
+    }
+
+    // Tab leaves a grid instead of walking its cells, and goes in reading
+    // order: the date, the list, the panel beside it, the prints, the exit
+    m_grid->setTabKeyNavigation(false);
+    m_exams->setTabKeyNavigation(false);
+    QWidget *chain[] = {m_date, m_list, m_grid, m_exams, m_panelPrint, panelClose, m_print, m_printAll, title.exit};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     m_date->setDate(QDate::currentDate());
     m_date->setFocus();
@@ -184,10 +203,13 @@ void TFrmResultdia::openResultEntry()
 
 void TFrmResultdia::changeEvent(QEvent *event)
 {
-    // Back from a preview or another dialog: today's date, the panel closed
-    // and the laboratory settings read again; the list stays as it is.
-    // not again while doing it: a message it shows would bring it back
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_reactivating) {
+    // Back from another screen (result entry, a preview): today's date, the
+    // panel closed and the laboratory settings read again; the list stays as
+    // it is. Back from a message box of this screen (the print question
+    // that opens the panel) nothing changes.
+    // Not again while doing it: a message it shows would bring it back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_reactivating
+        && m_return->fromAnotherScreen()) {
         m_reactivating = true;
         m_date->setDate(QDate::currentDate());
         m_panel->hide();
@@ -372,22 +394,23 @@ void TFrmResultdia::toggleExam(int row)
 
 void TFrmResultdia::printChosenExams()
 {
-    // for the requisition now current in the list, without the checks of
-    // "Imprimir" again
-    const WorklistRow *row = currentRow();
-    if (!row || !m_listed) {
+    // the requisition whose exams the panel shows (the list may have moved
+    // on), released and paid as "Imprimir" asks
+    if (m_panelCode.isEmpty()) {
         warn(this, data::results::kNoRequisition);
         return;
     }
-    const WorklistRow chosen = *row;
+    data::results::PrintableRequisition chosen;
     documents::LabReport print;
     if (!guarded(this, [&] {
             m_context.rereadSettings();
+            chosen = m_service.checkPrintable(m_panelCode);
             print = documents::readChosenExamsReport(m_context.db(), chosen.codigoInt);
             m_service.markPrinted(chosen.codigoInt);
         }))
         return;
-    showRows(*m_listed);
+    if (m_listed)
+        showRows(*m_listed);
     previewReport(
         this, m_context, print.templateFile,
         [&](report::ReportEngine &engine) { documents::bindLabReport(engine, print); },

@@ -24,6 +24,7 @@ namespace qv::ui {
 
 class AppContext;
 class DateBox;
+class ScreenReturn;
 
 class TFrmResultdia : public QDialog {
     Q_OBJECT
@@ -75,6 +76,7 @@ private:
     int m_sortColumn = -1;
     bool m_descending = false;
     bool m_reactivating = false;
+    ScreenReturn *m_return = nullptr;
 
     DateBox *m_date = nullptr;
     QToolButton *m_list = nullptr;
