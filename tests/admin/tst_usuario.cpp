@@ -1,19 +1,28 @@
-// A laboratory's first user: set up by `quorvane-admin usuario`, and
-// logging in afterwards exactly as the login window sends what the person
-// types.
+// A laboratory's first user: set up by `quorvane-admin usuario` or by the
+// desktop program's "Primeiro acesso", and logging in afterwards exactly as
+// the login window sends what the person types.
 #include "dbfixture.h"
+#include "recordingsink.h"
 #include "refusal.h"
 #include "testregistry.h"
 
+#include "core/installation.h"
 #include "data/login.h"
 #include "data/passwords.h"
 #include "data/sql.h"
 #include "data/users.h"
 #include "ui/common/casebox.h"
+#include "ui/shell/tfrmlogin.h"
+#include "ui/shell/tfrmprimeiroacesso.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <fcntl.h>
@@ -24,6 +33,7 @@
 #include <unistd.h>
 
 using namespace qv;
+using qvtest::RecordingSink;
 using qvtest::refusalOf;
 using qvtest::TempDatabase;
 
@@ -410,5 +420,147 @@ private Q_SLOTS:
     }
 };
 QV_TEST(UsuarioCommandTest)
+
+namespace {
+
+// Runs `during` once a modal window of class `className` is on screen
+// (the one before it may still be closing).
+void whenModal(const char *className, const std::function<void(QWidget *)> &during, int triesLeft = 500)
+{
+    QTimer::singleShot(10, [=] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String(className)) {
+            during(w);
+            return;
+        }
+        if (triesLeft > 0) {
+            whenModal(className, during, triesLeft - 1);
+            return;
+        }
+        // Never came: the windows are closed so that the test fails
+        // instead of waiting for ever.
+        qWarning("no modal %s came up", className);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+    });
+}
+
+void fill(ui::TFrmPrimeiroAcesso &first, const QString &user, const QString &password, const QString &repeated)
+{
+    first.userBox()->clear();
+    QTest::keyClicks(first.userBox(), user);
+    QTest::keyClicks(first.passwordBox(), password);
+    QTest::keyClicks(first.repeatBox(), repeated);
+}
+
+} // namespace
+
+class FirstAccessTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void createsTheAdministratorAndLogsIn()
+    {
+        TempDatabase t;
+        RecordingSink sink;
+        ui::TFrmPrimeiroAcesso first(t.db());
+        QCOMPARE(first.windowTitle(), QString("Primeiro acesso"));
+        first.show();
+        QVERIFY(!first.close()); // only "Sair do sistema" leaves
+        QTest::keyClick(&first, Qt::Key_Escape);
+        QVERIFY(first.isVisible());
+
+        fill(first, "admin", "segredo-lab", "segredo-lax");
+        QCOMPARE(first.userBox()->text(), QString("ADMIN"));
+        first.createButton()->click();
+        fill(first, "admin", "curta", "curta");
+        first.createButton()->click();
+        QCOMPARE(sink.messages, QStringList({"As senhas digitadas não conferem.",
+                                             "A senha deve ter pelo menos 8 caracteres."}));
+        QVERIFY(first.passwordBox()->text().isEmpty() && first.repeatBox()->text().isEmpty());
+        QCOMPARE(userCount(t.db()), 0);
+
+        fill(first, "admin", "segredo-lab", "segredo-lab");
+        QTest::keyClick(first.repeatBox(), Qt::Key_Return);
+        QCOMPARE(first.result(), int(QDialog::Accepted));
+        QCOMPARE(first.v_usuario(), QString("ADMIN"));
+        QCOMPARE(sink.messages.size(), 2);
+        QCOMPARE(granted(t.db(), "ADMIN"), everyRight());
+        QVERIFY(logsIn(t.db(), "ADMIN", typedInLogin("segredo-lab")));
+        QCOMPARE(reportsFolder(t.db()), core::shippedReportsFolder());
+        QCOMPARE(data::scalar(t.db(), "select count(*) from logs where atividade = 'Usuário logou no sistema.' "
+                                      "and usuario = 'ADMIN'")
+                     .toInt(),
+                 2); // the first access, then the check above
+    }
+
+    // The login window gives way to the first access only on a database
+    // without users, and comes back when another workstation made the first
+    // user meanwhile.
+    void loginOffersTheFirstAccessOnlyWithoutUsers()
+    {
+        TempDatabase t;
+        RecordingSink sink;
+        {
+            ui::TFrmLogin login(t.db());
+            whenModal("qv::ui::TFrmPrimeiroAcesso", [&](QWidget *w) {
+                auto *first = qobject_cast<ui::TFrmPrimeiroAcesso *>(w);
+                fill(*first, "chefe", "segredo-lab", "segredo-lab");
+                first->createButton()->click();
+            });
+            QCOMPARE(login.exec(), int(QDialog::Accepted));
+            QCOMPARE(login.v_usuario(), QString("CHEFE"));
+        }
+        {
+            // a database with users: the login itself, as always
+            ui::TFrmLogin login(t.db());
+            bool shown = false;
+            whenModal("qv::ui::TFrmLogin", [&](QWidget *) {
+                shown = true;
+                login.exitButton()->click();
+            });
+            QCOMPARE(login.exec(), int(QDialog::Rejected));
+            QVERIFY(shown);
+        }
+        QVERIFY(sink.messages.isEmpty());
+    }
+
+    void anotherWorkstationWasFirstSoTheLoginFollows()
+    {
+        TempDatabase t;
+        RecordingSink sink;
+        ui::TFrmLogin login(t.db());
+        bool loginShown = false;
+        whenModal("qv::ui::TFrmPrimeiroAcesso", [&](QWidget *w) {
+            auto *first = qobject_cast<ui::TFrmPrimeiroAcesso *>(w);
+            data::exec(t.db(), "insert into senhas (usuario, senha, cadastro) values ('OUTRO', :vs, 'S')",
+                       {{":vs", data::hashPassword("OUTRA-SENHA")}});
+            fill(*first, "admin", "segredo-lab", "segredo-lab");
+            first->createButton()->click();
+            QVERIFY(first->loginInstead());
+            whenModal("qv::ui::TFrmLogin", [&](QWidget *) {
+                loginShown = true;
+                login.exitButton()->click();
+            });
+        });
+        QCOMPARE(login.exec(), int(QDialog::Rejected));
+        QVERIFY(loginShown);
+        QCOMPARE(sink.messages,
+                 QStringList({"Outro computador já cadastrou o primeiro usuário. Entre com ele na janela de login."}));
+        QCOMPARE(userCount(t.db()), 1);
+    }
+
+    void leavingTheFirstAccessEndsTheProgram()
+    {
+        TempDatabase t;
+        ui::TFrmLogin login(t.db());
+        whenModal("qv::ui::TFrmPrimeiroAcesso",
+                  [](QWidget *w) { qobject_cast<ui::TFrmPrimeiroAcesso *>(w)->exitButton()->click(); });
+        QCOMPARE(login.exec(), int(QDialog::Rejected));
+        QVERIFY(login.refused());
+        QCOMPARE(userCount(t.db()), 0);
+    }
+};
+QV_TEST(FirstAccessTest)
 
 #include "tst_usuario.moc"
