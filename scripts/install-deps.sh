@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs with apt whatever the build, the application and the tests need and
-# the machine does not have yet. Safe to run again: it installs nothing twice.
+# Installs with apt whatever the build, the application, the Debian package
+# (scripts/package.sh) and the tests need and the machine does not have yet.
+# Safe to run again: it installs nothing twice.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +13,7 @@ PACKAGES=(
   fonts-dejavu-core
   python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl
   poppler-utils zbar-tools
+  debhelper lintian
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "data/configfile.h"
 
+#include "core/installation.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,12 +13,18 @@ namespace qv::data {
 
 QString ConfigFile::defaultPath()
 {
+    return defaultPathFor(QCoreApplication::applicationDirPath());
+}
+
+QString ConfigFile::defaultPathFor(const QString &exeDir)
+{
     const QString forced = qEnvironmentVariable("QUORVANE_CONFIG");
     if (!forced.isEmpty())
         return forced;
-    const QString exeDir = QCoreApplication::applicationDirPath();
+    // An installed program's folder (/usr/bin) is writable by root, and a
+    // file written there would be every user's and outlive the package.
     const QFileInfo dir(exeDir);
-    if (!exeDir.isEmpty() && dir.isDir() && dir.isWritable())
+    if (!exeDir.isEmpty() && core::installedShareFolder(exeDir).isEmpty() && dir.isDir() && dir.isWritable())
         return QDir(exeDir).filePath(QStringLiteral("quorvane.ini"));
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return QDir(base).filePath(QStringLiteral("quorvane/quorvane.ini"));

@@ -1,8 +1,9 @@
 #pragma once
 // The workstation's configuration file: section "config" with the database
 // server ("computador"), file ("banco"), user ("usuario") and password
-// ("senha"). It lives beside the executable when that folder is writable,
-// else in the user's configuration folder. It holds a password, so it is
+// ("senha"). It lives beside the executable when that folder is writable
+// and the program runs from its build tree, else in the user's
+// configuration folder. It holds a password, so it is
 // written readable by its owner only.
 #include "data/connection.h"
 
@@ -12,9 +13,12 @@ namespace qv::data {
 
 class ConfigFile {
 public:
-    // quorvane.ini beside the executable if that folder is writable, else
+    // quorvane.ini beside the executable if that folder is writable and the
+    // program is not an installed one (core/installation.h), else
     // ~/.config/quorvane/quorvane.ini. QUORVANE_CONFIG overrides both.
     static QString defaultPath();
+    // The same for an executable in `exeDir`.
+    static QString defaultPathFor(const QString &exeDir);
 
     explicit ConfigFile(QString path = defaultPath());
     QString path() const { return m_path; }

@@ -4,7 +4,9 @@
 #include "data/session.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace qv::data {
@@ -41,5 +43,65 @@ public:
 private:
     const Session &m_session;
 };
+
+// ---- Users set up without a logged-in user ------------------------------
+// The administration tool (quorvane-admin usuario) and the first access of
+// the desktop program write users before anyone can log in. Whoever reaches
+// them holds the database itself, so no right is asked; their passwords
+// must be longer than the users form asks.
+
+// The shortest password these accept.
+constexpr int kMinimumPasswordLength = 8;
+
+// The password as the login window sends it: the window turns letters to
+// capitals as they are typed, so a password is stored in that form.
+QString asLoginSends(const QString &typed);
+
+// Refusal unless `password` may be set here: not blank, at least
+// kMinimumPasswordLength characters.
+void requireAcceptablePassword(const QString &password);
+// Refusal unless the password typed the second time is the same.
+void requireSamePassword(const QString &password, const QString &repeated);
+
+// True when `senhas` holds at least one user.
+bool hasUsers(const QSqlDatabase &db);
+
+struct UserSetup {
+    QString name;     // stored trimmed, in capitals
+    QString password; // stored as the hash of asLoginSends(password)
+    // The right columns granted ("S"; every other "N"). Not given: every
+    // right for a new user, the rights kept for an existing one.
+    std::optional<QStringList> rights;
+};
+
+struct SetupResult {
+    QString name;       // as stored
+    bool created = false;
+    QStringList granted; // the right columns that hold "S" now
+};
+
+// Creates the user, or gives the first user of that name (the one the
+// login takes) a new password and, when given, new rights. Refusal for a
+// blank name, a name longer than its column, an unacceptable password or
+// an unknown right. When the table had no user, an empty reports folder
+// of the laboratory is set to `reportsFolder` (the templates shipped with
+// the program), so a new laboratory prints from the first day.
+SetupResult setUpUser(const QSqlDatabase &db, const UserSetup &user, const QString &reportsFolder);
+
+// The first access failed because another workstation created the first
+// user meanwhile: the person logs in with that one.
+class FirstUserExists : public Refusal {
+public:
+    FirstUserExists()
+        : Refusal(QStringLiteral("Outro computador já cadastrou o primeiro usuário. Entre com ele na janela de login."))
+    {}
+};
+
+// The first access: the administrator, with every right, when `senhas`
+// still has no user. Two workstations doing it at once create one user:
+// the other gets FirstUserExists. Other refusals as setUpUser, and when
+// the repeated password differs.
+SetupResult createFirstAdministrator(const QSqlDatabase &db, const QString &name, const QString &password,
+                                     const QString &repeated, const QString &reportsFolder);
 
 } // namespace qv::data

@@ -2,6 +2,7 @@
 // data shaped like a busy laboratory over ten years.
 #include "command.h"
 
+#include "core/installation.h"
 #include "data/demo/catalog.h"
 #include "data/demo/demo.h"
 #include "data/schema.h"
@@ -14,10 +15,10 @@ namespace {
 
 using namespace qv::data;
 
-// The reports folder shipped with the sources.
+// The reports folder shipped with the program.
 QString shippedReportsDir()
 {
-    return QStringLiteral(QV_REPORTS_DIR);
+    return qv::core::shippedReportsFolder();
 }
 
 void printSummary(QTextStream &out, const demo::LoadSummary &s)

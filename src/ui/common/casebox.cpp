@@ -9,10 +9,13 @@ CaseBox::CaseBox(Case mode, QWidget *parent) : QLineEdit(parent), m_mode(mode)
 
 void CaseBox::convert(const QString &typed)
 {
-    const QString converted = m_mode == Case::Upper ? typed.toUpper() : typed.toLower();
+    const auto change = [this](const QString &text) { return m_mode == Case::Upper ? text.toUpper() : text.toLower(); };
+    const QString converted = change(typed);
     if (converted == typed)
         return;
-    const int cursor = cursorPosition();
+    // A letter may change length ("ß" becomes "SS"): the cursor stays after
+    // what was before it.
+    const int cursor = int(change(typed.left(cursorPosition())).size());
     setText(converted);
     setCursorPosition(cursor);
 }

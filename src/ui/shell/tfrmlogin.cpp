@@ -1,9 +1,10 @@
 #include "ui/shell/tfrmlogin.h"
 
+#include "data/users.h"
 #include "ui/common/casebox.h"
 #include "ui/common/messages.h"
+#include "ui/shell/tfrmprimeiroacesso.h"
 
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@
 
 namespace qv::ui {
 
-TFrmLogin::TFrmLogin(QSqlDatabase db, QWidget *parent) : QDialog(parent), m_service(std::move(db))
+TFrmLogin::TFrmLogin(QSqlDatabase db, QWidget *parent) : StartupDialog(parent), m_db(db), m_service(std::move(db))
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Login"));
@@ -68,7 +69,7 @@ void TFrmLogin::confirm()
         switch (result.outcome) {
         case data::LoginService::Outcome::Accepted:
             m_user = result.user;
-            m_FPodeFechar = true;
+            allowClose();
             accept();
             return;
         case data::LoginService::Outcome::TryAgain:
@@ -81,33 +82,47 @@ void TFrmLogin::confirm()
             m_passwordBox->clear();
             warn(this, result.finalMessage);
             m_refused = true;
-            m_FPodeFechar = true;
+            allowClose();
             QDialog::reject();
             return;
         }
     });
 }
 
+int TFrmLogin::exec()
+{
+    bool noUsers = false;
+    guarded(this, [&] { noUsers = !data::hasUsers(m_db); });
+    if (noUsers) {
+        Q_EMIT activated(); // the splash closes
+        TFrmPrimeiroAcesso first(m_db, parentWidget());
+        // Whatever ends the login (the launch benchmark) ends this too.
+        bool ended = false;
+        connect(this, &QDialog::finished, &first, [&first, &ended] {
+            ended = true;
+            first.done(QDialog::Rejected);
+        });
+        if (first.exec() == QDialog::Accepted) {
+            m_user = first.v_usuario();
+            allowClose();
+            setResult(QDialog::Accepted);
+            return QDialog::Accepted;
+        }
+        if (!first.loginInstead() || ended) {
+            m_refused = true;
+            allowClose();
+            setResult(QDialog::Rejected);
+            return QDialog::Rejected;
+        }
+    }
+    return QDialog::exec();
+}
+
 void TFrmLogin::leave()
 {
     m_refused = true;
-    m_FPodeFechar = true;
+    allowClose();
     QDialog::reject();
-}
-
-void TFrmLogin::reject()
-{
-    // Escape does not close the login; "Sair" does.
-    if (m_FPodeFechar)
-        QDialog::reject();
-}
-
-void TFrmLogin::closeEvent(QCloseEvent *event)
-{
-    if (m_FPodeFechar)
-        event->accept();
-    else
-        event->ignore();
 }
 
 bool TFrmLogin::event(QEvent *event)

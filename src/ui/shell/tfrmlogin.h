@@ -1,8 +1,9 @@
 #pragma once
 // The login window: the person types user and password; three attempts.
+// On a database without users it gives way to "Primeiro acesso"
+// (tfrmprimeiroacesso.h), which creates the administrator and logs in.
 #include "data/login.h"
-
-#include <QDialog>
+#include "ui/shell/startupdialog.h"
 
 class QPushButton;
 
@@ -10,7 +11,7 @@ namespace qv::ui {
 
 class CaseBox;
 
-class TFrmLogin : public QDialog {
+class TFrmLogin : public StartupDialog {
     Q_OBJECT
 public:
     explicit TFrmLogin(QSqlDatabase db, QWidget *parent = nullptr);
@@ -29,22 +30,25 @@ public:
     // "OK": checks the pair typed.
     void confirm();
 
+    // Shows "Primeiro acesso" instead when the database has no user yet;
+    // the login window itself follows only when another workstation created
+    // the first user meanwhile.
+    int exec() override;
+
 Q_SIGNALS:
     void activated(); // the window became active (the splash closes)
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
     bool event(QEvent *event) override;
 
 private:
     void leave(); // ends the application
+    QSqlDatabase m_db;
     data::LoginService m_service;
     CaseBox *m_userBox;
     CaseBox *m_passwordBox;
     QPushButton *m_ok, *m_exit, *m_cancel, *m_support;
     QString m_user;
-    bool m_FPodeFechar = false;
     bool m_refused = false;
 };
 
