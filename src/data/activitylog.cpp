@@ -53,10 +53,11 @@ void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &w
           {":vobs", nullIfEmpty(entry.obs)}});
 }
 
-void logNetworkFailure(const QSqlDatabase &db, const QString &user, const QString &what, const QString &detail)
+void logNetworkFailure(const QSqlDatabase &db, const QString &user, const QString &what, const QString &detail,
+                       const QString &requisition)
 {
     try {
-        appendLog(db, LogEntry{Activity::NetworkFailure, user, what, {}, {}, detail});
+        appendLog(db, LogEntry{Activity::NetworkFailure, user, what, requisition, {}, detail});
     } catch (const DbError &) {
         // the failure itself is what the person is told
     }

@@ -39,10 +39,12 @@ struct LogEntry {
 void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &when = QDateTime::currentDateTime());
 
 // Appends a NetworkFailure row for a failure the person is being told about
-// in Portuguese: `what` names it ("envio ao posto 02"), `detail` is the
-// technical account (the network library's text, the server's reply). A
-// database that cannot take the row does not replace that report: the
-// row is then left out. Never give it a password.
-void logNetworkFailure(const QSqlDatabase &db, const QString &user, const QString &what, const QString &detail);
+// in Portuguese: `what` names it in a few words ("envio de QV02PC.xml"; the
+// activity holds 50 characters), `detail` is the technical account (the
+// network library's text, the server's reply), `requisition` the CODINT it
+// concerns, if any. A database that cannot take the row does not replace
+// that report: the row is then left out. Never give it a password.
+void logNetworkFailure(const QSqlDatabase &db, const QString &user, const QString &what, const QString &detail,
+                       const QString &requisition = QString());
 
 } // namespace qv::data

@@ -448,9 +448,9 @@ private Q_SLOTS:
         QCOMPARE(qvtest::fileMode(m_dir.filePath(QStringLiteral("laudo.pdf"))), 0600);
         QCOMPARE(printedLogRows(m_code), 0);
         QVERIFY(value("select impresso from paciente where codigo_int = :v", code(m_code)).isNull());
-        const QString detail =
-            data::text(value("select obs from logs where atividade = :a",
-                             {{":a", QStringLiteral("Falha de comunicação: e-mail do laudo ") + m_code}}));
+        const QString detail = data::text(
+            value("select obs from logs where codint = :v and atividade = 'Falha de comunicação: e-mail do laudo'",
+                  code(m_code)));
         QVERIFY2(!detail.isEmpty() && !r.err.contains(detail), qPrintable(r.err));
 
         run("update laborato set smtpporta = :p", {{":p", QString::number(m_smtp.port())}});

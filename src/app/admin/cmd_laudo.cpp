@@ -90,8 +90,8 @@ int runLaudo(const QStringList &args, QTextStream &out, QTextStream &err)
                     document, *mail, documents::requisitionMail(lab, requisition.nome, requisition.email, a.codigoInt));
                 if (!sent) {
                     err << sent.message << '\n';
-                    data::logNetworkFailure(db, session.user(), QStringLiteral("e-mail do laudo ") + a.codigoInt,
-                                            sent.detail);
+                    data::logNetworkFailure(db, session.user(), QStringLiteral("e-mail do laudo"), sent.detail,
+                                            a.codigoInt);
                     return 1;
                 }
                 out << "E-mail enviado para " << requisition.email << ".\n";
