@@ -18,6 +18,8 @@ QString activityText(Activity activity, const QString &value)
     case Activity::ResultsPrinted: return QStringLiteral("Imprimiu resultados do paciente");
     case Activity::CashCorrected: return QStringLiteral("Correção no caixa: ") + value;
     case Activity::CashDeleted: return QStringLiteral("Exclusão no caixa: ") + value;
+    case Activity::PardiniBatch: return QStringLiteral("Gravou lote XML Pardini.");
+    case Activity::DbBatch: return QStringLiteral("Gravou lote XML DB.");
     }
     return {};
 }
@@ -29,17 +31,18 @@ QVariant nullIfEmpty(const QString &s)
 }
 } // namespace
 
-void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &when)
+void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &when, const QString &obs)
 {
     exec(db,
-         QStringLiteral("insert into logs (data, hora, usuario, atividade, paciente, codint) "
-                        "values (:vdata, :vhora, :vusuario, :vatividade, :vpaciente, :vcodint)"),
+         QStringLiteral("insert into logs (data, hora, usuario, atividade, paciente, codint, obs) "
+                        "values (:vdata, :vhora, :vusuario, :vatividade, :vpaciente, :vcodint, :vobs)"),
          {{":vdata", when.date()},
           {":vhora", when.time()},
           {":vusuario", entry.user},
           {":vatividade", activityText(entry.activity, entry.value)},
           {":vpaciente", nullIfEmpty(entry.animal)},
-          {":vcodint", nullIfEmpty(entry.requisition)}});
+          {":vcodint", nullIfEmpty(entry.requisition)},
+          {":vobs", nullIfEmpty(obs)}});
 }
 
 } // namespace qv::data

@@ -19,6 +19,8 @@ enum class Activity {
     ResultsPrinted,    // "Imprimiu resultados do paciente"
     CashCorrected,     // "Correção no caixa: " + what changed
     CashDeleted,       // "Exclusão no caixa: " + form and amount
+    PardiniBatch,      // "Gravou lote XML Pardini."  (OBS: the file's name)
+    DbBatch,           // "Gravou lote XML DB."       (OBS: the file's name)
 };
 
 // The stored text of an activity, with its value where it takes one.
@@ -32,7 +34,9 @@ struct LogEntry {
     QString animal;      // PACIENTE, or empty for null
 };
 
-// Appends one row dated now. Throws DbError.
-void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &when = QDateTime::currentDateTime());
+// Appends one row dated now; `obs`, when given, is kept in OBS (the
+// technical detail of an action, for the record). Throws DbError.
+void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &when = QDateTime::currentDateTime(),
+               const QString &obs = QString());
 
 } // namespace qv::data
