@@ -20,6 +20,8 @@ QString activityText(Activity activity, const QString &value)
     case Activity::CashDeleted: return QStringLiteral("Exclusão no caixa: ") + value;
     case Activity::PardiniBatch: return QStringLiteral("Gravou lote XML Pardini.");
     case Activity::DbBatch: return QStringLiteral("Gravou lote XML DB.");
+    case Activity::BackupDone: return QStringLiteral("Backup do banco de dados.");
+    case Activity::BackupFailed: return QStringLiteral("Backup do banco de dados falhou.");
     }
     return {};
 }

@@ -21,6 +21,8 @@ enum class Activity {
     CashDeleted,       // "Exclusão no caixa: " + form and amount
     PardiniBatch,      // "Gravou lote XML Pardini."  (OBS: the file's name)
     DbBatch,           // "Gravou lote XML DB."       (OBS: the file's name)
+    BackupDone,        // "Backup do banco de dados." (OBS: database, file, the service's report)
+    BackupFailed,      // "Backup do banco de dados falhou." (OBS: the same, with the error)
 };
 
 // The stored text of an activity, with its value where it takes one.
