@@ -28,6 +28,10 @@ QString activityText(Activity activity, const QString &value)
     }
     // ATIVIDADE holds 50 characters; the detail goes to OBS
     case Activity::NetworkFailure: return (QStringLiteral("Falha de comunicação: ") + value).left(50);
+    case Activity::PardiniBatch: return QStringLiteral("Gravou lote XML Pardini.");
+    case Activity::DbBatch: return QStringLiteral("Gravou lote XML DB.");
+    case Activity::BackupDone: return QStringLiteral("Backup do banco de dados.");
+    case Activity::BackupFailed: return QStringLiteral("Backup do banco de dados falhou.");
     }
     return {};
 }

@@ -21,6 +21,10 @@ enum class Activity {
     CashDeleted,       // "Exclusão no caixa: " + form and amount
     LoginWait,         // "Senha errada N vezes seguidas; espera de S s" (value "N;S")
     NetworkFailure,    // "Falha de comunicação: " + what failed; the technical account in OBS
+    PardiniBatch,      // "Gravou lote XML Pardini."  (OBS: the file's name)
+    DbBatch,           // "Gravou lote XML DB."       (OBS: the file's name)
+    BackupDone,        // "Backup do banco de dados." (OBS: database, file, the service's report)
+    BackupFailed,      // "Backup do banco de dados falhou." (OBS: the same, with the error)
 };
 
 // The stored text of an activity, with its value where it takes one.
@@ -35,7 +39,8 @@ struct LogEntry {
     QString obs = {};    // OBS: details for whoever looks into a failure, or empty for null
 };
 
-// Appends one row dated now. Throws DbError.
+// Appends one row dated now, entry.obs kept in OBS (the technical detail of
+// an action, for the record). Throws DbError.
 void appendLog(const QSqlDatabase &db, const LogEntry &entry, const QDateTime &when = QDateTime::currentDateTime());
 
 // Appends a NetworkFailure row for a failure the person is being told about

@@ -44,6 +44,11 @@ ConnectionSettings ConfigFile::connection() const
     ConnectionSettings s;
     s.host = ini.value(QStringLiteral("config/computador"), QStringLiteral("localhost")).toString();
     s.path = ini.value(QStringLiteral("config/banco")).toString();
+    // A relative path to a file opened here (no server) is read from where
+    // the configuration file is, not from wherever the program was started.
+    // A name without a folder may be an alias of Firebird's and is kept.
+    if (s.embedded() && s.path.contains(QLatin1Char('/')) && QDir::isRelativePath(s.path))
+        s.path = QDir::cleanPath(QDir(QFileInfo(m_path).absolutePath()).absoluteFilePath(s.path));
     s.user = ini.value(QStringLiteral("config/usuario")).toString();
     s.password = ini.value(QStringLiteral("config/senha")).toString();
     return s;

@@ -26,7 +26,8 @@ public:
     // The connection as the application opens it: a missing "computador"
     // means "localhost"; present but empty means the embedded engine. Other
     // missing keys read as empty. A missing or unreadable file gives the
-    // same defaults.
+    // same defaults. For the embedded engine a relative "banco" with a
+    // folder in it ("dados/lab.fdb") is taken from this file's folder.
     ConnectionSettings connection() const;
     // A key as stored, empty when missing (the path dialog shows these).
     QString value(const QString &key) const;

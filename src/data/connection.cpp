@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 #include <ibase.h>
 
@@ -82,6 +83,17 @@ void Database::open(const ConnectionSettings &settings)
     transactionmode::installed();
     if (!db.open())
         throw DbError(errorText(db.lastError()));
+    // A database in maintenance is not worked on: a restore cut short leaves
+    // one so (single-user, its indexes and keys not yet in force), and
+    // anything written into it would be lost or would break its keys.
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select mon$shutdown_mode from mon$database")) && q.next() && q.value(0).toInt() != 0) {
+        q = QSqlQuery();
+        db.close();
+        throw DbError(QStringLiteral("O banco de dados %1 está fechado para manutenção (como fica uma restauração "
+                                     "que não terminou) e não será usado.")
+                          .arg(settings.path));
+    }
 }
 
 void Database::close()

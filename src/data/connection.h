@@ -38,7 +38,8 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens (closing first). Throws DbError with the driver's text.
+    // Opens (closing first). Throws DbError with the driver's text, and for
+    // a database left in maintenance (a restore that did not finish).
     void open(const ConnectionSettings &settings);
     void close();
     bool isOpen() const;

@@ -44,7 +44,11 @@ QString dataFolder(const ConfigFile &config)
 {
     QSettings ini(config.path(), QSettings::IniFormat);
     const QString folder = ini.value(QStringLiteral("pastas/dados")).toString();
-    return folder.isEmpty() ? QDir::home().filePath(QStringLiteral("quorvane")) : folder;
+    if (folder.isEmpty())
+        return QDir::home().filePath(QStringLiteral("quorvane"));
+    // a relative folder is read from where the file is, not from wherever
+    // the program happened to be started
+    return QDir::cleanPath(QDir(QFileInfo(config.path()).absolutePath()).absoluteFilePath(folder));
 }
 
 void setDataFolder(const ConfigFile &config, const QString &folder)

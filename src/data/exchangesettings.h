@@ -2,9 +2,10 @@
 // Where the exchange files live and which servers they travel to, as this
 // workstation keeps them in its configuration file (ConfigFile::path()):
 //
-//   [pastas]   dados    the laboratory's data folder (default ~/quorvane);
-//                       the exchange files go to its sub-folders "pardini",
-//                       "db", "xml" and "postos"
+//   [pastas]   dados    the laboratory's data folder (default ~/quorvane;
+//                       a relative one is taken from the configuration
+//                       file's folder); the exchange files go to its
+//                       sub-folders "pardini", "db", "xml" and "postos"
 //   [internet] the results web service's FTP server and import pages
 //   [postos]   the collection-post server (FTP upload, HTTP download)
 //              host, porta, usuario, senha, web
@@ -22,7 +23,8 @@ namespace qv::data {
 
 enum class ExchangeFolder { Pardini, Db, Xml, Postos };
 
-// The data folder, as set or the default.
+// The data folder, as set (absolute, relative ones resolved against the
+// configuration file's folder) or the default.
 QString dataFolder(const ConfigFile &config);
 void setDataFolder(const ConfigFile &config, const QString &folder);
 

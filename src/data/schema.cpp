@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include "data/sql.h"
+#include "data/tempfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -175,12 +176,6 @@ int textWidth(const char *table, const char *column)
 }
 
 namespace {
-
-QString tempNameFor(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.dir().filePath(QStringLiteral(".%1.criando-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
-}
 
 // A change the database refused, with what was being done.
 [[noreturn]] void stopped(const QString &what, const DbError &e)
@@ -377,26 +372,19 @@ void create(const ConnectionSettings &settings)
     if (settings.embedded()) {
         if (QFileInfo::exists(settings.path))
             throw DbError(QStringLiteral("O arquivo %1 já existe.").arg(settings.path));
-        ConnectionSettings temp = settings;
-        temp.path = tempNameFor(settings.path);
-        QFile::remove(temp.path); // a leftover of this process id cut short
-        Database::create(temp);
-        try {
-            {
-                Database database(QStringLiteral("qv-criando-") + QUuid::createUuid().toString(QUuid::Id128));
-                database.open(temp);
-                createMark(database.handle());
-                bringUpToDate(database.handle(), 0, steps(), kVersion);
-            }
-            // link() refuses to replace a file that appeared meanwhile.
-            if (::link(QFile::encodeName(temp.path).constData(), QFile::encodeName(settings.path).constData()) != 0)
-                throw DbError(QStringLiteral("Não foi possível dar ao banco criado o nome %1: %2")
-                                  .arg(settings.path, QString::fromLocal8Bit(std::strerror(errno))));
-        } catch (...) {
-            QFile::remove(temp.path);
-            throw;
+        // removes what a creation killed midway left, and goes the same way
+        // when this one fails
+        tempfiles::TemporaryName temp(settings.path, QStringLiteral("criando"));
+        ConnectionSettings made = settings;
+        made.path = temp.path();
+        Database::create(made);
+        {
+            Database database(QStringLiteral("qv-criando-") + QUuid::createUuid().toString(QUuid::Id128));
+            database.open(made);
+            createMark(database.handle());
+            bringUpToDate(database.handle(), 0, steps(), kVersion);
         }
-        QFile::remove(temp.path);
+        temp.publish(); // refuses a file that appeared meanwhile
         return;
     }
     Database::create(settings);

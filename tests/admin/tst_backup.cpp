@@ -4,6 +4,7 @@
 // service's error and never as success; the form and the administration
 // tool follow the backup to its end.
 #include "adminfixture.h"
+#include "killpoint.h"
 #include "recordingsink.h"
 #include "testregistry.h"
 
@@ -11,6 +12,7 @@
 #include "data/demo/demo.h"
 #include "data/schema.h"
 #include "data/sql.h"
+#include "data/tempfiles.h"
 #include "ui/admin/tfrmbackup.h"
 
 #include <QCryptographicHash>
@@ -248,6 +250,11 @@ private Q_SLOTS:
             QVERIFY(form.backupButton()->isEnabled());
         }
         QVERIFY(QFileInfo(file).size() > 0);
+        QVERIFY(!form.progress()->toPlainText().contains(QStringLiteral("gbak")));
+        QCOMPARE(data::scalar(lab.db(), QStringLiteral("select count(*) from logs where atividade = "
+                                                       "'Backup do banco de dados.' and usuario = 'ADMIN'"))
+                     .toInt(),
+                 2);
         QCOMPARE(sink.questions, QStringList{QStringLiteral("O arquivo de backup %1 já existe. Deseja substituí-lo?").arg(file)});
         // answered No: nothing is started
         form.backupButton()->click();
@@ -260,21 +267,47 @@ private Q_SLOTS:
         QCOMPARE(sink.messages.last(), QString("Informe o local do banco de dados!"));
     }
 
+    // A backup that fails, refused as it starts or while it runs, is told in
+    // Portuguese naming the path; the service's own words go to the
+    // activity log with the failure, never to the person.
+    void formReportsAFailedBackup_data()
+    {
+        QTest::addColumn<QString>("database"); // "*": the laboratory's
+        QTest::addColumn<QString>("backupFile");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("backup folder missing") << "*" << "/sem-pasta/LAB.FBK" << "/sem-pasta/LAB.FBK";
+        QTest::newRow("database missing") << "/sem-pasta/banco.fdb" << "@LAB.FBK" << "/sem-pasta/banco.fdb";
+    }
     void formReportsAFailedBackup()
     {
+        QFETCH(QString, database);
+        QFETCH(QString, backupFile);
+        QFETCH(QString, named);
         AdminLab lab;
-        data::exec(lab.db(), QStringLiteral("update laborato set backup = '/sem-pasta/LAB.FBK'"));
+        if (backupFile.startsWith(QLatin1Char('@')))
+            backupFile = lab.file(backupFile.mid(1));
+        data::exec(lab.db(), QStringLiteral("update laborato set backup = :v"), {{":v", backupFile}});
         RecordingSink sink;
         ui::TFrmBackup form(lab.context, embedded());
+        if (database != QLatin1String("*"))
+            form.databaseBox()->setText(database);
         QSignalSpy finished(&form, &ui::TFrmBackup::backupFinished);
         form.backupButton()->click();
-        QVERIFY(finished.wait(120000));
+        QVERIFY(!finished.isEmpty() || finished.wait(120000));
         QCOMPARE(finished.takeFirst().at(0).toBool(), false);
         QCOMPARE(sink.messages.size(), 1);
         QCOMPARE(sink.kinds.front(), ui::MessageKind::Error);
-        QVERIFY(sink.messages.front().contains(QStringLiteral("/sem-pasta/LAB.FBK")));
+        const QString shown = sink.messages.front() + u'\n' + form.progress()->toPlainText();
+        QVERIFY2(shown.contains(named), qPrintable(shown));
+        for (const char *english : {"gbak", "error", "I/O", "file", "open"})
+            QVERIFY2(!shown.contains(QLatin1String(english), Qt::CaseInsensitive), qPrintable(shown));
+        QSqlQuery log = data::exec(lab.db(), QStringLiteral("select atividade, obs, usuario from logs"));
+        QVERIFY(log.next());
+        QCOMPARE(log.value(0).toString(), QStringLiteral("Backup do banco de dados falhou."));
+        QVERIFY(data::text(log.value(1)).contains(named));
+        QCOMPARE(log.value(2).toString(), QStringLiteral("ADMIN"));
+        QVERIFY(!log.next());
     }
-
 
     // A backup never writes over a database, replaces an earlier backup only
     // when asked, is readable by its owner only, and a failed backup leaves
@@ -330,6 +363,104 @@ private Q_SLOTS:
         auto job = data::ServiceJob::restore(embedded(), file, restored);
         QVERIFY_THROWS_EXCEPTION(data::DbError, job->wait());
         QVERIFY(!QFileInfo::exists(restored));
+    }
+
+    // quorvane-admin backup and restore killed (kill -9) at moments of their
+    // work, on the embedded engine and on the server: the backup's name
+    // holds the earlier backup whole or nothing, the restored database's
+    // name nothing; a half-restored leftover is refused by every tool; the
+    // next run removes the leftovers and makes a whole backup and database.
+    void killedBackupAndRestoreLeaveWholeFilesOrNone_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
+    void killedBackupAndRestoreLeaveWholeFilesOrNone()
+    {
+        QFETCH(bool, onServer);
+        if (onServer)
+            QV_NEED_SERVER();
+        TempDatabase source(onServer ? TempDatabase::Where::Server : TempDatabase::Where::Embedded);
+        writeDemo(source.db());
+        const auto expected = summarize(source.db());
+        if (!onServer)
+            source.database().close(); // the embedded engine gives the file to one process at a time
+        QTemporaryDir files;
+        QTemporaryDir config;
+        const QString folder = onServer ? qEnvironmentVariable("QV_FB_SERVER_DIR") : files.path();
+        const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
+        auto inFolder = [&](const QString &name) { return QDir(folder).filePath(tag + name); };
+        auto target = [&](const QString &path) { return onServer ? source.settings().host + u':' + path : path; };
+        const QString database = target(source.settings().path);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVANE_CONFIG"), config.filePath(QStringLiteral("quorvane.ini")));
+        const QString admin = QStringLiteral(QV_ADMIN_EXE);
+        auto leftovers = [&] {
+            return QDir(folder).entryList({QLatin1Char('.') + tag + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+        };
+        auto bytes = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+
+        const QString backup = inFolder(QStringLiteral("lab.fbk"));
+        QCOMPARE(qvtest::runToEnd(admin, {"backup", database, backup}, env), 0);
+        const QByteArray earlier = bytes(backup);
+        QVERIFY(earlier.size() > 64 * 1024);
+        int killed = 0;
+        for (const char *point : {"backup-bloco#1", "backup-bloco#4", "backup-gravado"}) {
+            const auto run = qvtest::killAt(admin, {"backup", database, backup, "--substituir"}, QLatin1String(point), env);
+            QVERIFY2(run.reached, qPrintable(QLatin1String(point) + u' ' + run.err));
+            ++killed;
+            QVERIFY2(bytes(backup) == earlier, point); // the earlier backup, untouched
+        }
+        const QString fresh = inFolder(QStringLiteral("novo.fbk"));
+        for (const char *point : {"backup-bloco#2", "backup-gravado"}) {
+            const auto run = qvtest::killAt(admin, {"backup", database, fresh}, QLatin1String(point), env);
+            QVERIFY2(run.reached, qPrintable(QLatin1String(point) + u' ' + run.err));
+            ++killed;
+            QVERIFY2(!QFileInfo::exists(fresh), point);
+        }
+        QVERIFY(!leftovers().isEmpty());
+        QCOMPARE(qvtest::runToEnd(admin, {"backup", database, backup, "--substituir"}, env), 0);
+        QCOMPARE(leftovers(), QStringList()); // the killed backups' files went with the next one
+        QCOMPARE(QFileInfo(backup).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+
+        const QString restored = inFolder(QStringLiteral("restaurado.fdb"));
+        for (const char *point : {"restauracao-bloco#1", "restauracao-bloco#8", "restauracao-concluida",
+                                  "restauracao-verificada"}) {
+            const auto run = qvtest::killAt(admin, {"restore", backup, target(restored)}, QLatin1String(point), env);
+            QVERIFY2(run.reached, qPrintable(QLatin1String(point) + u' ' + run.err));
+            ++killed;
+            QVERIFY2(!QFileInfo::exists(restored), point);
+            // a database cut short in its restore is refused, not worked on
+            const QString half = data::tempfiles::beside(restored, QStringLiteral("restaurando"), run.pid);
+            if (QLatin1String(point) == QLatin1String("restauracao-bloco#8") && QFileInfo::exists(half)) {
+                data::ConnectionSettings s = onServer ? source.settings() : data::ConnectionSettings();
+                s.path = half;
+                data::Database db(QStringLiteral("qv-meio-restaurado"));
+                QVERIFY_THROWS_EXCEPTION(data::DbError, db.open(s));
+            }
+        }
+        QVERIFY(!leftovers().isEmpty());
+        QString err;
+        QCOMPARE(qvtest::runToEnd(admin, {"restore", backup, target(restored)}, env, nullptr, &err), 0);
+        QCOMPARE(leftovers(), QStringList());
+        data::ConnectionSettings s = onServer ? source.settings() : data::ConnectionSettings();
+        s.path = restored;
+        data::Database copy(QStringLiteral("qv-restaurado-inteiro"));
+        copy.open(s);
+        QVERIFY(summarize(copy.handle()) == expected);
+        copy.close();
+        qInfo("backup e restauração (%s): %d pontos de parada mortos; arquivos de backup e bancos inteiros ou "
+              "ausentes, sobras removidas, erradas=0",
+              onServer ? "servidor" : "embutido", killed);
+        if (onServer) {
+            QFile::remove(backup);
+            QFile::remove(restored);
+        }
     }
 
     // "quorvane-admin backup" and "restore", as a scheduled job runs them.

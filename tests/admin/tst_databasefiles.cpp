@@ -3,6 +3,7 @@
 // creation killed midway leaves no file or a usable one, and synthetic data
 // never goes into a laboratory's own database.
 #include "dbfixture.h"
+#include "killpoint.h"
 #include "testregistry.h"
 
 #include "data/connection.h"
@@ -127,6 +128,67 @@ private Q_SLOTS:
             db.open(ConnectionSettings::fromTarget(path));
             QCOMPARE(schema::storedVersion(db.handle()), schema::kVersion);
         }
+    }
+
+    // demo killed (kill -9) while it creates and fills a new database, at
+    // several moments and just before the database takes its name: the
+    // name then holds nothing or the whole demonstration, and demo run
+    // again makes it whole and removes what the killed run left.
+    void killedDemoLeavesNothingOrAWholeLaboratory()
+    {
+        QTemporaryDir dir;
+        int killed = 0;
+        int round = 0;
+        // a small laboratory: the kills fall across all of its work
+        auto demoOf = [](const QString &path) { return QStringList{"demo", path, "--requisicoes", "40"}; };
+        auto requisitions = [](const QString &path) {
+            Database db(QStringLiteral("qv-demo-contada"));
+            db.open(ConnectionSettings::fromTarget(path));
+            if (schema::markOf(db.handle()) != schema::Mark::Complete)
+                return -1;
+            return scalar(db.handle(), QStringLiteral("select count(*) from paciente")).toInt();
+        };
+        const int whole = [&] {
+            const QString path = dir.filePath(QStringLiteral("inteira.fdb"));
+            return qvtest::runToEnd(QStringLiteral(QV_ADMIN_EXE), demoOf(path)) == 0 ? requisitions(path) : -1;
+        }();
+        QVERIFY(whole > 0);
+        // written whole, just before it takes its name
+        {
+            const QString path = dir.filePath(QStringLiteral("demo-%1.fdb").arg(++round));
+            const auto run = qvtest::killAt(QStringLiteral(QV_ADMIN_EXE), demoOf(path), QStringLiteral("demo-gravado"));
+            QVERIFY2(run.reached, qPrintable(run.err));
+            ++killed;
+            QVERIFY(!QFileInfo::exists(path));
+            QCOMPARE(qvtest::runToEnd(QStringLiteral(QV_ADMIN_EXE), demoOf(path)), 0);
+            QCOMPARE(requisitions(path), whole);
+        }
+        // at moments of its creation and filling
+        for (int delay : {200, 600, 1200, 2000, 3000}) {
+            const QString path = dir.filePath(QStringLiteral("demo-%1.fdb").arg(++round));
+            QTemporaryDir locks;
+            QProcess p;
+            ownLockFolder(p, locks);
+            p.start(QStringLiteral(QV_ADMIN_EXE), demoOf(path));
+            QVERIFY(p.waitForStarted());
+            QTest::qWait(delay);
+            const qint64 pid = p.processId();
+            if (p.state() == QProcess::Running && pid > 0) {
+                ::kill(pid_t(pid), SIGKILL);
+                ++killed;
+            }
+            p.waitForFinished();
+            if (QFileInfo::exists(path)) {
+                QCOMPARE(requisitions(path), whole); // finished before the kill: whole
+                continue;
+            }
+            QCOMPARE(qvtest::runToEnd(QStringLiteral(QV_ADMIN_EXE), demoOf(path)), 0);
+            QCOMPARE(requisitions(path), whole);
+        }
+        // nothing left under a temporary name
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+        qInfo("demo: %d execuções mortas; cada banco ausente ou inteiro (%d requisições), sobras removidas, erradas=0",
+              killed, whole);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +68,48 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains("s3gr3d0"));
         QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    }
+
+    // A relative folder or database path in the configuration is read from
+    // the configuration file's folder, wherever the program was started; a
+    // bare name (a Firebird alias) and a server's path are kept.
+    void relativePathsFollowTheConfigurationFile_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("host"); // for "banco"
+        QTest::addColumn<QString>("expected"); // "@/x": x in the configuration's folder
+        QTest::newRow("dados up three") << "pastas/dados" << "../../.." << "" << "@/../../..";
+        QTest::newRow("dados below") << "pastas/dados" << "lab/dados" << "" << "@/lab/dados";
+        QTest::newRow("dados absolute") << "pastas/dados" << "/srv/lab" << "" << "/srv/lab";
+        QTest::newRow("banco relative") << "config/banco" << "banco/lab.fdb" << "" << "@/banco/lab.fdb";
+        QTest::newRow("banco dot") << "config/banco" << "./lab.fdb" << "" << "@/lab.fdb";
+        QTest::newRow("banco alias") << "config/banco" << "quorvane" << "" << "quorvane";
+        QTest::newRow("banco on a server") << "config/banco" << "banco/lab.fdb" << "servidor" << "banco/lab.fdb";
+    }
+    void relativePathsFollowTheConfigurationFile()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, host);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("a/b/c"));
+        QVERIFY(QDir().mkpath(folder));
+        const ConfigFile config(QDir(folder).filePath(QStringLiteral("quorvane.ini")));
+        {
+            QSettings ini(config.path(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("config/computador"), host);
+            ini.setValue(key, stored);
+        }
+        if (expected.startsWith(QLatin1Char('@')))
+            expected = QDir::cleanPath(folder + expected.mid(1));
+        // started from elsewhere
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const QString got = key == QLatin1String("pastas/dados") ? dataFolder(config) : config.connection().path;
+        QDir::setCurrent(before);
+        QCOMPARE(got, expected);
     }
 
     void exchangeFoldersLiveUnderTheDataFolder()

@@ -3,6 +3,7 @@
 // file), through the screen "LABORATÓRIOS DE APOIO", and through
 // quorvane-admin apoio.
 #include "dbfixture.h"
+#include "killpoint.h"
 #include "recordingsink.h"
 #include "testregistry.h"
 
@@ -25,8 +26,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QXmlStreamReader>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace qv;
@@ -51,7 +54,8 @@ QByteArray fixture(const char *name)
 // A laboratory with requisitions pending for Pardini (126, 125, 123, in
 // that order of entry), for DB (123 and 130), and already sent (124, 131).
 struct Lab {
-    Lab() : context(t.database())
+    explicit Lab(qvtest::TempDatabase::Where where = qvtest::TempDatabase::Where::Embedded)
+        : t(where), context(t.database())
     {
         const QSqlDatabase db = t.db();
         const QString user = QStringLiteral("insert into senhas (usuario, senha, resultado) values (:vu, 'x', :vr)");
@@ -135,6 +139,77 @@ const QStringList kUnmarked = {"123=NAO/NAO", "124=SIM/", "125=NAO/NAO", "126=NA
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+// The requisitions a batch file names, or nullopt when the file is not a
+// whole batch document (empty, cut short).
+std::optional<QStringList> requisitionsIn(const QString &path, SupportLab lab)
+{
+    QXmlStreamReader xml(QString::fromLatin1(readFile(path)));
+    const QString root = lab == SupportLab::Pardini ? QStringLiteral("Registro") : QStringLiteral("ct_LotePedidos_v1");
+    const QString code = lab == SupportLab::Pardini ? QStringLiteral("CodPedLab") : QStringLiteral("NumeroAtendimentoApoiado");
+    QStringList codes;
+    bool closed = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == code)
+            codes << xml.readElementText();
+        if (xml.isEndElement() && xml.name() == root)
+            closed = true;
+    }
+    if (xml.hasError() || !closed)
+        return std::nullopt;
+    return codes;
+}
+
+// What a folder of batches and the marks of the database say together.
+struct BatchCheck {
+    int files = 0;
+    int marked = 0;
+    int pending = 0;
+    QStringList wrong; // each a requisition or file breaking the rule
+};
+
+// Every requisition flagged for `lab` (but those in `sentBefore`) is in
+// exactly one whole file and marked as sent, or pending and in no file;
+// every file in the folder is whole, and none is left under a temporary
+// name.
+BatchCheck checkBatches(const QSqlDatabase &db, const QString &folder, SupportLab lab,
+                        const QStringList &sentBefore)
+{
+    BatchCheck c;
+    QHash<QString, int> inFiles;
+    for (const QString &name : entries(folder)) {
+        if (name.startsWith(QLatin1Char('.'))) {
+            c.wrong << QStringLiteral("temporário deixado: ") + name;
+            continue;
+        }
+        ++c.files;
+        const auto codes = requisitionsIn(QDir(folder).filePath(name), lab);
+        if (!codes) {
+            c.wrong << QStringLiteral("arquivo incompleto: ") + name;
+            continue;
+        }
+        for (const QString &code : *codes)
+            ++inFiles[code];
+    }
+    const char *sql = lab == SupportLab::Pardini
+                          ? "select codigo_int, envpardini from paciente where labpardini = 'SIM'"
+                          : "select codigo_int, envdb from paciente where labdb = 'SIM'";
+    QSqlQuery q = data::exec(db, QString::fromLatin1(sql));
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        if (sentBefore.contains(code))
+            continue;
+        const bool sent = q.value(1).toString() == QLatin1String("SIM");
+        const int files = inFiles.take(code);
+        (sent ? c.marked : c.pending) += 1;
+        if (sent ? files != 1 : files != 0)
+            c.wrong << QStringLiteral("%1 %2 em %3 arquivos").arg(code, sent ? "marcada" : "pendente").arg(files);
+    }
+    for (auto it = inFiles.cbegin(); it != inFiles.cend(); ++it)
+        c.wrong << QStringLiteral("%1 num arquivo sem ser do laboratório").arg(it.key());
+    return c;
 }
 
 } // namespace
@@ -305,6 +380,76 @@ private Q_SLOTS:
         QVERIFY(sink.messages.first().contains(QStringLiteral("bloqueio")));
         QCOMPARE(screen.text()->toPlainText(), shown);
         QCOMPARE(lab.marks().first(), QStringLiteral("123=SIM/NAO"));
+    }
+
+    // quorvane-admin apoio killed (kill -9) at every moment of a batch, on
+    // the embedded engine and on the server: once the next batch ran, each
+    // requisition is in exactly one whole file and marked, or pending in
+    // none; no file is empty or cut short, none stays under a temporary
+    // name.
+    void killedBatchIsWholeOrAbsent_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
+    void killedBatchIsWholeOrAbsent()
+    {
+        QFETCH(bool, onServer);
+        if (onServer)
+            QV_NEED_SERVER();
+        Lab lab(onServer ? qvtest::TempDatabase::Where::Server : qvtest::TempDatabase::Where::Embedded);
+        QTemporaryDir dir;
+        const data::ConnectionSettings &s = lab.t.settings();
+        const QString target = s.embedded() ? s.path : s.target();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVANE_CONFIG"), dir.filePath(QStringLiteral("quorvane.ini")));
+        const QStringList sentBefore = {"01-0000000124", "01-0000000131"};
+        const QStringList points = {"lote-marcado",    "lote-metade",     "lote-temporario",
+                                    "lote-registrado", "lote-confirmado", "lote-publicado"};
+        int killed = 0, round = 0;
+        for (const SupportLab which : {SupportLab::Pardini, SupportLab::Db}) {
+            const QString name = which == SupportLab::Pardini ? QStringLiteral("pardini") : QStringLiteral("db");
+            const QString folder = dir.filePath(name);
+            for (const QString &point : points) {
+                // new requisitions pending for both laboratories at each round
+                for (int i = 0; i < 3; ++i) {
+                    const QByteArray code = QStringLiteral("02-%1").arg(++round, 10, 10, QLatin1Char('0')).toUtf8();
+                    lab.requisition(code.constData(), "ANIMAL NOVO", "F", QVariant(), QVariant(), "10:00", "SIM",
+                                    "NAO", "SIM", "NAO");
+                    lab.line(code.constData(), "GLI", "GLICOSE", "SIM");
+                }
+                if (s.embedded())
+                    lab.t.database().close(); // the embedded engine gives the file to one process at a time
+                const QStringList args = {"apoio", name, target, "--pasta", folder};
+                const qvtest::KilledRun run = qvtest::killAt(QStringLiteral(QV_ADMIN_EXE), args, point, env);
+                QVERIFY2(run.reached, qPrintable(point + u' ' + run.err));
+                ++killed;
+                // what the kill left under final names is whole
+                for (const QString &f : QDir(folder).entryList(QDir::Files))
+                    QVERIFY2(requisitionsIn(QDir(folder).filePath(f), which), qPrintable(point + u' ' + f));
+                // the next batch settles what the killed one left
+                QString err;
+                QCOMPARE(qvtest::runToEnd(QStringLiteral(QV_ADMIN_EXE), args, env, nullptr, &err), 0);
+                if (s.embedded())
+                    lab.t.database().open(s);
+                const BatchCheck c = checkBatches(lab.t.db(), folder, which, sentBefore);
+                QVERIFY2(c.wrong.isEmpty(), qPrintable(point + u'\n' + c.wrong.join(u'\n')));
+                QCOMPARE(c.pending, 0);
+            }
+            const BatchCheck c = checkBatches(lab.t.db(), folder, which, sentBefore);
+            qInfo("lote %s (%s): %d pontos de parada mortos, %d arquivos, %d requisições marcadas, %d pendentes, "
+                  "erradas=%lld",
+                  qPrintable(name), onServer ? "servidor" : "embutido", int(points.size()), c.files, c.marked,
+                  c.pending, qlonglong(c.wrong.size()));
+        }
+        QCOMPARE(killed, 2 * int(points.size()));
+        // every file owner-only
+        for (const QString &name : {QStringLiteral("pardini"), QStringLiteral("db")})
+            for (const QFileInfo &f : QDir(dir.filePath(name)).entryInfoList(QDir::Files))
+                QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                            | QFileDevice::WriteOther),
+                         QFileDevice::Permissions());
     }
 
     // quorvane-admin apoio: the path on success, 1 with the message, 64 for

@@ -5,11 +5,15 @@
 #include "core/installation.h"
 #include "data/demo/catalog.h"
 #include "data/demo/demo.h"
+#include "data/pausepoint.h"
 #include "data/schema.h"
+#include "data/tempfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+
+#include <optional>
 
 namespace {
 
@@ -31,22 +35,47 @@ int runDemo(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QString target;
     QString reports = shippedReportsDir();
+    qint64 count = demo::DemoOptions().requisitions;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--reports") && i + 1 < args.size())
+        if (args[i] == QLatin1String("--reports") && i + 1 < args.size()) {
             reports = args[++i];
-        else if (target.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+        } else if (args[i] == QLatin1String("--requisicoes") && i + 1 < args.size()) {
+            bool ok = false;
+            count = args[++i].toLongLong(&ok);
+            if (!ok || count <= 0 || count > 100000)
+                return qv::admin::kUsageError;
+        } else if (target.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
             target = args[i];
-        else
+        } else {
             return qv::admin::kUsageError;
+        }
     }
     if (target.isEmpty())
         return qv::admin::kUsageError;
     return qv::admin::reportingErrors(err, [&] {
-        Database database(QStringLiteral("qv-admin-demo"));
-        schema::openOrCreate(database, qv::admin::settingsFromArgument(target));
+        const ConnectionSettings settings = qv::admin::settingsFromArgument(target);
         demo::DemoOptions options;
         options.reportsDir = QDir::cleanPath(QDir(reports).absolutePath());
-        const demo::LoadSummary s = demo::writeDemo(database.handle(), options);
+        options.requisitions = count;
+        // A new database file is made whole under a temporary name and takes
+        // its name at the end: a demo killed midway leaves no file of that
+        // name, and its leftover goes with the next run.
+        const bool whole = settings.embedded() && !QFileInfo::exists(settings.path);
+        std::optional<tempfiles::TemporaryName> temp;
+        ConnectionSettings made = settings;
+        if (whole) {
+            temp.emplace(settings.path, QStringLiteral("demo"));
+            made.path = temp->path();
+        }
+        demo::LoadSummary s;
+        {
+            Database database(QStringLiteral("qv-admin-demo"));
+            schema::openOrCreate(database, made);
+            s = demo::writeDemo(database.handle(), options);
+        }
+        pausePoint("demo-gravado");
+        if (temp)
+            temp->publish();
         out << "Laboratório de demonstração gravado em " << target << ".\n";
         printSummary(out, s);
         out << "Usuários (senha igual ao nome):\n";
@@ -98,8 +127,11 @@ int runGenerate(const QStringList &args, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-QV_ADMIN_COMMAND("demo", "BANCO [--reports PASTA]   (BANCO: arquivo local ou servidor:caminho, com ISC_USER/ISC_PASSWORD)",
-                 "cria (se preciso) e preenche um laboratório de demonstração com requisições dos últimos meses",
+QV_ADMIN_COMMAND("demo",
+                 "BANCO [--reports PASTA] [--requisicoes N]   (BANCO: arquivo local ou servidor:caminho, com "
+                 "ISC_USER/ISC_PASSWORD)",
+                 "cria (se preciso) e preenche um laboratório de demonstração com requisições dos últimos meses "
+                 "(320, ou N); um arquivo novo só recebe seu nome quando completo",
                  runDemo)
 QV_ADMIN_COMMAND("generate",
                  "BANCO --requisitions N   (BANCO: arquivo local ou servidor:caminho, com ISC_USER/ISC_PASSWORD)",

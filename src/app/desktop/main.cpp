@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "ui/allscreens.h"
 #include "ui/common/appcontext.h"
+#include "ui/common/termination.h"
 #include "ui/common/translation.h"
 #include "ui/shell/tfrmprinc.h"
 #include "ui/shell/tfrmsplash.h"
@@ -29,11 +30,14 @@ int main(int argc, char **argv)
         delete splash;
         return 0;
     }
+    // From here on SIGTERM closes the windows and ends the loop; the
+    // connection closes after them, when `database` goes.
+    qv::ui::TerminationWatcher termination;
     main.showMaximized();
     const bool in = main.runLogin(splash);
     splash->hide();
     delete splash;
-    if (!in)
+    if (!in || termination.requested())
         return 0;
     return app.exec();
 }

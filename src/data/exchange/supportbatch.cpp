@@ -3,16 +3,27 @@
 #include "core/exchange/batchtext.h"
 #include "core/exchange/dbbatch.h"
 #include "core/exchange/pardinibatch.h"
+#include "data/activitylog.h"
 #include "data/errors.h"
 #include "data/exchangesettings.h"
+#include "data/pausepoint.h"
 #include "data/settingsservice.h"
 #include "data/sql.h"
+#include "data/tempfiles.h"
 #include "data/transactionmode.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv::data::exchange {
@@ -121,31 +132,170 @@ QString cannotWrite(const QString &path, const QString &why)
     return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, why);
 }
 
-// Claims the batch's file name in `folder`: the lot's second, or the next
-// one whose file does not exist yet, so that no batch replaces another's
-// file. The name is held by an empty file until the batch's text replaces
-// it. Moves `moment` to the second taken.
-QString claimFile(const QString &folder, const QString &codNet, QDateTime &moment)
+Activity activityOf(SupportLab lab)
 {
+    return lab == SupportLab::Pardini ? Activity::PardiniBatch : Activity::DbBatch;
+}
+
+// The batch folder, held by one batch at a time: a lock on the folder
+// itself, which the system drops when the process ends, however it ends.
+// Whatever temporary file lies in the folder while it is held was left by
+// a batch that is over.
+class FolderLock {
+public:
+    // `file`: the batch's file, named in the message when the folder cannot
+    // be used.
+    FolderLock(const QString &folder, const QString &file)
+    {
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            throw DbError(cannotWrite(file, tempfiles::systemErrorText(errno)));
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int error = errno;
+                ::close(m_fd);
+                throw DbError(cannotWrite(file, tempfiles::systemErrorText(error)));
+            }
+        }
+    }
+    ~FolderLock() { ::close(m_fd); }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Which database a temporary batch file belongs to: a folder may serve
+// more than one (a training copy beside the laboratory's own), and only the
+// database that made a file can tell whether its marks were kept.
+QString databaseTag(const QSqlDatabase &db)
+{
+    QSqlQuery q = exec(db, QStringLiteral("select mon$database_name, mon$creation_date from mon$database"));
+    QByteArray identity;
+    if (q.next())
+        identity = q.value(0).toString().toUtf8() + '|' + q.value(1).toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(12));
+}
+
+// The batch file's temporary name while its marks are not yet kept:
+// ".NAME.lote-TAG".
+QString temporaryOf(const QString &path, const QString &tag)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QStringLiteral(".%1.lote-%2").arg(info.fileName(), tag));
+}
+
+const QRegularExpression &temporaryPattern()
+{
+    static const QRegularExpression p(QStringLiteral("^\\.(.+\\.xml)\\.lote-([0-9a-f]+)$"));
+    return p;
+}
+
+// True when the activity log holds the record of the batch file `name`,
+// which its batch writes in the transaction of its marks. The lot's date
+// is in the name (CODNET + ddmmyyyy + hhmmss + ".xml"), and the record is
+// dated with it.
+bool batchRecorded(const QSqlDatabase &db, const QString &name)
+{
+    const QDate date = QDate::fromString(name.chopped(4).right(14).left(8), QStringLiteral("ddMMyyyy"));
+    if (!date.isValid())
+        return false;
+    QSqlQuery q = exec(db,
+                       QStringLiteral("select obs from logs where data = :vdata and atividade in (:vpardini, :vdb)"),
+                       {{":vdata", date},
+                        {":vpardini", activityText(Activity::PardiniBatch)},
+                        {":vdb", activityText(Activity::DbBatch)}});
+    while (q.next())
+        if (text(q.value(0)) == name)
+            return true;
+    return false;
+}
+
+// Settles the temporary files that batches of this database cut short
+// left in `folder` (held): one whose marks were kept takes its name, one
+// whose marks were undone is removed, so that each requisition is in one
+// whole file and marked, or pending with no file naming it.
+void settleLeftovers(const QSqlDatabase &db, const QString &folder, const QString &tag)
+{
+    const QDir dir(folder);
+    bool changed = false;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = temporaryPattern().match(name);
+        if (!m.hasMatch() || m.captured(2) != tag)
+            continue; // not a batch file, or another database's
+        const QString temporary = dir.filePath(name);
+        const QString final = dir.filePath(m.captured(1));
+        if (!batchRecorded(db, m.captured(1))) {
+            QFile::remove(temporary);
+        } else if (QFileInfo::exists(final)) {
+            // cut short between the two names of one file
+            struct stat a {}, b {};
+            if (::stat(QFile::encodeName(temporary).constData(), &a) == 0
+                && ::stat(QFile::encodeName(final).constData(), &b) == 0 && a.st_dev == b.st_dev
+                && a.st_ino == b.st_ino)
+                QFile::remove(temporary);
+            else
+                continue; // a stranger's file holds the name: left for a person to look at
+        } else if (const int error = tempfiles::publish(temporary, final, false)) {
+            throw DbError(cannotWrite(final, tempfiles::systemErrorText(error)));
+        }
+        changed = true;
+    }
+    if (changed)
+        tempfiles::syncFolder(folder);
+}
+
+// The batch's file name in `folder`: the lot's second, or the next one
+// whose name is free (no file, no temporary file of any database), so that
+// no batch replaces another's file. Moves `moment` to the second taken.
+QString freeName(const QString &folder, const QString &codNet, QDateTime &moment)
+{
+    const QDir dir(folder);
+    const QStringList temporaries = dir.entryList({QStringLiteral(".*.lote-*")}, QDir::Files | QDir::Hidden);
     for (int tries = 0;; ++tries) {
-        const QString path = fileInFolder(folder, cx::batchFileName(codNet, moment));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        const QString name = cx::batchFileName(codNet, moment);
+        const QString path = fileInFolder(folder, name);
+        const bool pending = std::any_of(temporaries.begin(), temporaries.end(), [&](const QString &t) {
+            return t.startsWith(QLatin1Char('.') + name + QLatin1String(".lote-"));
+        });
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink() && !pending)
             return path;
-        if (!f.exists() || tries == 59)
-            throw DbError(cannotWrite(path, f.errorString()));
+        if (tries == 59)
+            throw DbError(cannotWrite(path, tempfiles::systemErrorText(EEXIST)));
         moment = moment.addSecs(1);
     }
 }
 
-// Writes `bytes` to a temporary file beside `path`, flushes it to the disk
-// and renames it to `path`.
-void writeFile(const QString &path, const QByteArray &bytes)
+// Writes `bytes` into the new file `path`, readable by its owner only from
+// its creation, and flushes it to the disk.
+void writeTemporary(const QString &path, const QString &shownAs, const QByteArray &bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0
-        || !f.commit())
-        throw DbError(cannotWrite(path, f.errorString()));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(cannotWrite(shownAs, tempfiles::systemErrorText(errno)));
+    auto put = [&](const char *data, qsizetype size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    };
+    const qsizetype half = bytes.size() / 2;
+    bool ok = put(bytes.constData(), half);
+    pausePoint("lote-metade");
+    ok = ok && put(bytes.constData() + half, bytes.size() - half) && ::fsync(fd) == 0;
+    const int error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        QFile::remove(path);
+        throw DbError(cannotWrite(shownAs, tempfiles::systemErrorText(error)));
+    }
 }
 
 } // namespace
@@ -157,9 +307,16 @@ SupportBatch SupportBatchService::write(SupportLab lab, const QString &folder, c
     const QSqlRecord settings = laboratoryRow(db);
     const QString codNet = text(settings.value(QStringLiteral("CODNET")));
     QDateTime moment = at;
-    // checks the name before anything is read or claimed
-    fileInFolder(folder, cx::batchFileName(codNet, moment));
+    // checks the name before anything is read or written
+    const FolderLock lock(folder, fileInFolder(folder, cx::batchFileName(codNet, moment)));
+    const QString tag = databaseTag(db);
+    settleLeftovers(db, folder, tag);
 
+    // The marks and the file's record are one transaction; the file is
+    // written whole under a temporary name before it commits, and takes its
+    // name after. Cut short before the commit, the marks are undone and the
+    // next batch removes the temporary file; after it, the next batch finds
+    // the record and gives the file its name.
     Transaction t(db);
     SupportBatch batch;
     if (lab == SupportLab::Pardini) {
@@ -169,7 +326,8 @@ SupportBatch SupportBatchService::write(SupportLab lab, const QString &folder, c
         p.lastLot = scalar(db, QStringLiteral("Select first 1 lote from lotes")).toLongLong();
         if (markSent(db, flagsOf(lab)) != 0) // nothing marked: nothing to read
             p.orders = markedPardini(db);
-        batch.path = claimFile(folder, codNet, moment);
+        pausePoint("lote-marcado");
+        batch.path = freeName(folder, codNet, moment);
         p.moment = moment;
         batch.xml = cx::pardiniXml(p);
         for (const cx::PardiniOrder &o : p.orders)
@@ -179,18 +337,31 @@ SupportBatch SupportBatchService::write(SupportLab lab, const QString &folder, c
         d.labCode = text(settings.value(QStringLiteral("DB")));
         if (markSent(db, flagsOf(lab)) != 0) // nothing marked: nothing to read
             d.orders = markedDb(db);
-        batch.path = claimFile(folder, codNet, moment);
+        pausePoint("lote-marcado");
+        batch.path = freeName(folder, codNet, moment);
         batch.xml = cx::dbXml(d);
         for (const cx::DbOrder &o : d.orders)
             batch.requisitions << o.codigoInt;
     }
+    const QString temporary = temporaryOf(batch.path, tag);
+    writeTemporary(temporary, batch.path, cx::toWindows1252(batch.xml));
+    pausePoint("lote-temporario");
     try {
-        writeFile(batch.path, cx::toWindows1252(batch.xml));
-        t.commit();
+        appendLog(db, LogEntry{activityOf(lab), m_session.user(), {}, {}, {}, QFileInfo(batch.path).fileName()}, moment);
+        pausePoint("lote-registrado");
     } catch (...) {
-        QFile::remove(batch.path); // the claimed name, or the file of a batch whose marks were not kept
+        QFile::remove(temporary);
         throw;
     }
+    // A commit that fails may still have been made (the connection lost on
+    // its way back): the temporary file stays for the next batch to settle.
+    t.commit();
+    pausePoint("lote-confirmado");
+    if (const int error = tempfiles::publish(temporary, batch.path, false))
+        throw DbError(QStringLiteral("O lote foi gravado e seus pedidos marcados como enviados, mas o arquivo %1 "
+                                     "não pôde receber seu nome (%2); o próximo lote o põe no lugar.")
+                          .arg(batch.path, tempfiles::systemErrorText(error)));
+    pausePoint("lote-publicado");
     return batch;
 }
 

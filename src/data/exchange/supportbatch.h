@@ -5,16 +5,23 @@
 // file in the laboratory's exchange folder, named after the lot
 // (CODNET + ddmmyyyy + hhmmss + ".xml"), and is marked as sent.
 //
-// The file is written under a temporary name, flushed to the disk and then
-// renamed; the marks of the batch are one transaction committed only after
-// that, so a batch whose file could not be written marks nothing and its
-// requisitions stay pending for the next one. The requisitions are marked
-// first, inside that transaction, and the batch is made of the rows it
-// marked: when two workstations make the same batch at once, the second
-// waits for the first and takes only what the first left pending, so no
-// requisition is sent twice or marked without being sent. A file of the
-// same name is never replaced: a second batch made within the same second
-// takes the next free second as its lot time.
+// A batch is whole or absent, whenever its process stops (kill -9, power
+// cut): the requisitions are marked first, inside one transaction, and the
+// batch is made of the rows it marked, so that when two workstations make
+// the same batch at once the second waits for the first and takes only
+// what the first left pending. The file is written whole under a temporary
+// name in the same folder (".NAME.lote-TAG", TAG telling which database
+// made it), readable by its owner only, and flushed to the disk; the
+// transaction then records the file's name in the activity log
+// ("Gravou lote XML Pardini." / "Gravou lote XML DB.", the name in OBS) and
+// commits; the file takes its name after that. The next batch into the
+// folder settles what a batch cut short left: a temporary file whose record
+// was committed takes its name, one whose record is absent (its marks were
+// undone with it) is removed. Each requisition is thus in exactly one whole
+// file and marked, or pending with no file naming it. One batch at a time
+// works in a folder (a lock on the folder, which ends with its process). A
+// file of the same name is never replaced: a second batch made within the
+// same second takes the next free second as its lot time.
 //
 //   SupportBatchService batches(session);
 //   SupportBatch done = batches.write(SupportLab::Pardini,
@@ -40,9 +47,10 @@ public:
     explicit SupportBatchService(const Session &session) : m_session(session) {}
 
     // Makes the batch for `lab` at `moment` (its lot code, date and time)
-    // into `folder`. Needs the right RESULTADO. Throws Refusal when the
-    // laboratory's network code cannot name a file, DbError when the file
-    // cannot be written (nothing marked) or the database fails.
+    // into `folder`, after settling what batches cut short left there.
+    // Needs the right RESULTADO. Throws Refusal when the laboratory's
+    // network code cannot name a file, DbError when the file cannot be
+    // written (nothing marked) or the database fails.
     SupportBatch write(SupportLab lab, const QString &folder,
                        const QDateTime &moment = QDateTime::currentDateTime()) const;
 

@@ -106,22 +106,42 @@ void TFrmBackup::startBackup()
             return;
         replace = true;
     }
-    if (!guarded(this, [&] { job = data::ServiceJob::backup(m_login, m_database->text(), file, replace); }))
-        return;
+    const QString database = m_database->text();
     m_progress->clear();
+    // refused as it starts (a missing folder, the server down) or while it
+    // runs, a failure is the same for the person and for the record
+    try {
+        job = data::ServiceJob::backup(m_login, database, file, replace);
+    } catch (const data::Refusal &e) {
+        warn(this, e.text());
+        return;
+    } catch (const data::ServiceError &e) {
+        report(database, file, e.text(), e.detail());
+        return;
+    } catch (const data::DbError &e) {
+        report(database, file, e.text(), QString());
+        return;
+    }
     m_status->setText(QStringLiteral("Backup em andamento. Aguarde o término."));
     m_backup->setEnabled(false);
     m_exit->setEnabled(false);
-    m_worker = QThread::create([this, job] {
+    m_worker = QThread::create([this, job, database, file] {
         QString error;
+        QString technical;
         try {
             job->wait([this](const QString &line) {
                 QMetaObject::invokeMethod(this, [this, line] { appendLine(line); }, Qt::QueuedConnection);
             });
+            technical = job->technicalReport();
+        } catch (const data::ServiceError &e) {
+            error = e.text();
+            technical = e.detail();
         } catch (const data::DbError &e) {
             error = e.text();
+            technical = job->technicalReport();
         }
-        QMetaObject::invokeMethod(this, [this, error] { finish(error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [=, this] { finish(database, file, error, technical); }, Qt::QueuedConnection);
     });
     m_worker->start();
 }
@@ -131,13 +151,20 @@ void TFrmBackup::appendLine(const QString &line)
     m_progress->appendPlainText(line);
 }
 
-void TFrmBackup::finish(const QString &error)
+void TFrmBackup::finish(const QString &database, const QString &file, const QString &error, const QString &technical)
 {
     m_worker->wait();
     delete m_worker;
     m_worker = nullptr;
     m_backup->setEnabled(true);
     m_exit->setEnabled(true);
+    report(database, file, error, technical);
+}
+
+void TFrmBackup::report(const QString &database, const QString &file, const QString &error, const QString &technical)
+{
+    // the service's own words are kept in the activity log, not shown
+    guarded(this, [&] { data::recordBackup(m_context.session(), error.isEmpty(), database, file, technical); });
     const QString when = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     if (error.isEmpty()) {
         m_status->setText(QStringLiteral("Backup concluído em %1: %2").arg(when, m_backupFile->text()));

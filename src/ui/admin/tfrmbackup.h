@@ -1,9 +1,10 @@
 #pragma once
 // "Backup Zentrova": asks Firebird's service manager for a backup of the
 // database into the file named in the settings (laborato.BACKUP), then
-// follows it: the service's progress lines, and when it ends, whether it
-// succeeded. "Backup realizado com sucesso" is shown only when the server
-// reports the copy complete; a failure shows the service's error.
+// follows it: its progress, and when it ends, whether it succeeded.
+// "Backup realizado com sucesso" is shown only when the server reports the
+// copy complete; a failure is told in Portuguese. Either way the activity
+// log records it, with the service's own report in OBS.
 #include "data/backup.h"
 
 #include <QDialog>
@@ -40,7 +41,8 @@ public:
     void startBackup();
 
 Q_SIGNALS:
-    // The backup that was started ended; `ok` when the server completed it.
+    // The backup asked for ended, refused as it started or later; `ok` when
+    // the server completed it.
     void backupFinished(bool ok);
 
 protected:
@@ -50,7 +52,10 @@ protected:
 private:
     void rereadBackupFile();
     void appendLine(const QString &line);
-    void finish(const QString &error);
+    // The worker is done: its result is reported.
+    void finish(const QString &database, const QString &file, const QString &error, const QString &technical);
+    // Shows and records how a backup ended (`error` empty: done).
+    void report(const QString &database, const QString &file, const QString &error, const QString &technical);
 
     AppContext &m_context;
     data::ServiceLogin m_login;
