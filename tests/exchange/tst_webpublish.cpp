@@ -135,7 +135,11 @@ private Q_SLOTS:
         QDir(serverRoot_.path()).mkpath(QStringLiteral("public_html/webservice/xml_vet"));
         data::setDataFolder(config(), home_.filePath(QStringLiteral("dados")));
         session_.reset();
-        lab_ = std::make_unique<qvtest::TempDatabase>();
+        // the test of two workstations runs on the server, when the run has one
+        const bool onServer = QTest::currentTestFunction() == QLatin1String("correctionBeingSavedElsewhere")
+                              && qvtest::TempDatabase::serverAvailable();
+        lab_ = std::make_unique<qvtest::TempDatabase>(onServer ? qvtest::TempDatabase::Where::Server
+                                                               : qvtest::TempDatabase::Where::Embedded);
         run("update laborato set codnet = 'DM'");
         run("insert into senhas (usuario, internet, configuracao, cadastro, profissionais) values "
             "('WEB', 'S', 'S', 'S', 'S')");
@@ -229,6 +233,35 @@ private Q_SLOTS:
             QCOMPARE(web.markPublished(next), 1);
             QCOMPARE(released("01-0000000002"), QStringLiteral("N"));
         }
+    }
+
+    // Another workstation is saving a correction of a published result when
+    // the upload ends: the marking waits for its row, and once the wait is
+    // over without it nothing is marked (all or nothing); after the
+    // correction is saved, it keeps its requisition from being marked.
+    void correctionBeingSavedElsewhere()
+    {
+        QV_NEED_SERVER();
+        const WebPublishService web = service();
+        const data::exchange::WebFile file = web.writeResults(kNow);
+        data::Database other(QStringLiteral("qv-other-workstation"));
+        other.open(lab_->settings());
+        QSqlDatabase workstation = other.handle();
+        QVERIFY(workstation.transaction());
+        data::exec(workstation, QStringLiteral("update result set resultado = '7,3' where codigo_int = '01-0000000002' "
+                                               "and controle = 2"));
+        try {
+            web.markPublished(file);
+            QFAIL("marked while a correction was being saved");
+        } catch (const data::DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("Outro computador")), qPrintable(e.text()));
+        }
+        QCOMPARE(released("01-0000000002"), QStringLiteral("S"));
+        QCOMPARE(released("01-0000000009"), QStringLiteral("S"));
+        QVERIFY(workstation.commit());
+        QCOMPARE(web.markPublished(file), 1);
+        QCOMPARE(released("01-0000000002"), QStringLiteral("S"));
+        QCOMPARE(released("01-0000000009"), QStringLiteral("N"));
     }
 
     // The veterinarians and companies lists are sent whole, in the order

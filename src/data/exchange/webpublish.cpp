@@ -7,8 +7,10 @@
 #include "data/sql.h"
 #include "data/transactionmode.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace qv::data::exchange {
@@ -61,22 +63,15 @@ QString str(const QSqlQuery &q, int column)
     return text(q.value(column));
 }
 
-// " with lock" when the rows read are to be locked until the transaction ends.
-QString locking(bool lock)
-{
-    return lock ? QStringLiteral(" with lock") : QString();
-}
-
 // The exam lines of a requisition by DESCRICAO, each with the result rows
 // of its exam by CONTROLE; two queries per requisition.
-std::vector<web::ExamItem> examsOf(const QSqlDatabase &db, const QString &codigoInt, bool lock = false)
+std::vector<web::ExamItem> examsOf(const QSqlDatabase &db, const QString &codigoInt)
 {
     const Binds code{{QStringLiteral(":vcodigo"), codigoInt}};
     QSqlQuery r = exec(db,
                        QStringLiteral("select paciente, codigo_int, data, c_exame, controle, resultado, resultado1, "
                                       "unidade, texto, normal from result where codigo_int = :vcodigo "
-                                      "order by c_exame, controle, rid")
-                           + locking(lock),
+                                      "order by c_exame, controle, rid"),
                        code);
     QHash<QString, std::vector<web::ResultItem>> results;
     while (r.next())
@@ -84,8 +79,7 @@ std::vector<web::ExamItem> examsOf(const QSqlDatabase &db, const QString &codigo
                                       str(r, 5), str(r, 6), str(r, 7), str(r, 8), str(r, 9)});
     QSqlQuery q = exec(db,
                        QStringLiteral("select controle, paciente, obs, codigo_int, c_exame, campo4, descricao, longo "
-                                      "from resultdia where codigo_int = :vcodigo order by descricao, controle")
-                           + locking(lock),
+                                      "from resultdia where codigo_int = :vcodigo order by descricao, controle"),
                        code);
     std::vector<web::ExamItem> rows;
     while (q.next()) {
@@ -98,17 +92,15 @@ std::vector<web::ExamItem> examsOf(const QSqlDatabase &db, const QString &codigo
 }
 
 // The requisitions whose results are entered and released, by name, or the
-// one of `codigoInt` (locked with its exam lines and result rows when `lock`)
-// while it still is.
-std::vector<web::RequisitionItem> releasedRequisitions(const QSqlDatabase &db, const QString &codigoInt = QString(),
-                                                       bool lock = false)
+// one of `codigoInt` while it still is.
+std::vector<web::RequisitionItem> releasedRequisitions(const QSqlDatabase &db, const QString &codigoInt = QString())
 {
     const QString columns = QStringLiteral("select codigo_int, d_cadastro, nome, sexo, data_nasc, paciente, d_conv, "
                                            "horario, no_medico, codnet, senha, crm, idade, raca, especie, "
                                            "responsavel from paciente where lancado = 'X' and liberado = 'S' ");
     QSqlQuery q = codigoInt.isEmpty()
                       ? exec(db, columns + QStringLiteral("order by nome, codigo_int"))
-                      : exec(db, columns + QStringLiteral("and codigo_int = :vcodigo") + locking(lock),
+                      : exec(db, columns + QStringLiteral("and codigo_int = :vcodigo"),
                              {{QStringLiteral(":vcodigo"), codigoInt}});
     std::vector<web::RequisitionItem> rows;
     while (q.next()) {
@@ -119,8 +111,27 @@ std::vector<web::RequisitionItem> releasedRequisitions(const QSqlDatabase &db, c
         rows.push_back(std::move(p));
     }
     for (web::RequisitionItem &p : rows)
-        p.exams = examsOf(db, p.codigoInt, lock);
+        p.exams = examsOf(db, p.codigoInt);
     return rows;
+}
+
+// Locks a requisition's row, exam lines and result rows until the
+// transaction ends: a workstation saving one of them makes this wait for it,
+// and one that comes later waits for the transaction. Each row is locked as
+// it is fetched (a row that cannot be locked fails the fetch, not the
+// statement).
+void lockRequisition(const QSqlDatabase &db, const QString &codigoInt)
+{
+    const Binds code{{QStringLiteral(":vcodigo"), codigoInt}};
+    for (const char *sql : {"select codigo_int from paciente where codigo_int = :vcodigo with lock",
+                            "select controle from resultdia where codigo_int = :vcodigo with lock",
+                            "select rid from result where codigo_int = :vcodigo with lock"}) {
+        QSqlQuery q = exec(db, QString::fromLatin1(sql), code);
+        while (q.next()) {
+        }
+        if (q.lastError().isValid())
+            throw DbError(q.lastError().text());
+    }
 }
 
 // The results file carries each client's web password: readable by its
@@ -252,11 +263,14 @@ int WebPublishService::markPublished(const WebFile &file) const
     const QSqlDatabase db = m_session.db();
     constexpr int kAttempts = 5;
     for (int attempt = 1;; ++attempt) {
+        QElapsedTimer waited;
+        waited.start();
         try {
             int marked = 0;
             Transaction t(db);
             for (const PublishedRequisition &sent : file.requisitions) {
-                const std::vector<web::RequisitionItem> now = releasedRequisitions(db, sent.codigoInt, true);
+                lockRequisition(db, sent.codigoInt);
+                const std::vector<web::RequisitionItem> now = releasedRequisitions(db, sent.codigoInt);
                 if (now.empty() || web::requisitionXml(now.front()) != sent.xml)
                     continue; // blocked or changed since the file was built: not what the site shows
                 exec(db, QStringLiteral("update paciente set liberado = 'N' where codigo_int = :vcodigo"),
@@ -266,13 +280,18 @@ int WebPublishService::markPublished(const WebFile &file) const
             t.commit();
             return marked;
         } catch (const DbError &e) {
-            if (isLockTimeout(e))
+            // A conflict right after the other workstation saved: run again,
+            // reading what it saved. One that came after the whole wait, or
+            // again and again: that workstation is still at it.
+            const bool heldTooLong =
+                isLockTimeout(e) || waited.elapsed() >= transactionmode::kLockTimeoutSeconds * 1000;
+            if (!isWriteConflict(e) && !isLockTimeout(e))
+                throw;
+            if (heldTooLong || attempt == kAttempts)
                 throw DbError(QStringLiteral("Outro computador está alterando uma das requisições publicadas há mais "
                                              "de %1 segundos. O arquivo foi enviado, mas nenhuma requisição foi "
                                              "marcada como publicada; elas irão de novo na próxima publicação.")
                                   .arg(transactionmode::kLockTimeoutSeconds));
-            if (!isWriteConflict(e) || attempt == kAttempts)
-                throw;
         }
     }
 }

@@ -91,7 +91,9 @@ public:
     // corrected, a long text edited while the file was uploaded), or that
     // was blocked meanwhile, is left released, to go with the next
     // publication. A transaction refused by another workstation's write is
-    // run again whole. Returns how many were marked.
+    // run again whole; a row another workstation holds for longer than the
+    // lock wait ends the marking with a DbError in Portuguese, nothing
+    // marked. Returns how many were marked.
     int markPublished(const WebFile &file) const;
 
     // Keeps the technical account of a failed upload in the activity log.
