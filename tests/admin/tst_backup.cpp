@@ -37,6 +37,9 @@ using qvtest::TempDatabase;
 
 namespace {
 
+// Anyone but the file's owner.
+constexpr auto kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+
 struct TableSummary {
     qint64 rows = 0;
     quint64 checksum = 0; // sum of the rows' hashes: independent of row order
@@ -319,8 +322,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("lab.fbk"));
         run(*data::ServiceJob::backup(embedded(), source.settings().path, file));
-        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
-        QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(file).permissions() & kOthers, QFileDevice::Permissions());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lab.fbk")});
 
         QVERIFY_THROWS_EXCEPTION(data::Refusal, data::ServiceJob::backup(embedded(), source.settings().path, file));
@@ -414,6 +416,10 @@ private Q_SLOTS:
             QVERIFY2(run.reached, qPrintable(QLatin1String(point) + u' ' + run.err));
             ++killed;
             QVERIFY2(bytes(backup) == earlier, point); // the earlier backup, untouched
+            // what it was writing was owner-only from its first byte
+            const QFileInfo partial(data::tempfiles::beside(backup, QStringLiteral("backup"), run.pid));
+            QVERIFY2(partial.exists(), point);
+            QCOMPARE(partial.permissions() & kOthers, QFileDevice::Permissions());
         }
         const QString fresh = inFolder(QStringLiteral("novo.fbk"));
         for (const char *point : {"backup-bloco#2", "backup-gravado"}) {
@@ -425,8 +431,7 @@ private Q_SLOTS:
         QVERIFY(!leftovers().isEmpty());
         QCOMPARE(qvtest::runToEnd(admin, {"backup", database, backup, "--substituir"}, env), 0);
         QCOMPARE(leftovers(), QStringList()); // the killed backups' files went with the next one
-        QCOMPARE(QFileInfo(backup).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
-                 QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(backup).permissions() & kOthers, QFileDevice::Permissions());
 
         const QString restored = inFolder(QStringLiteral("restaurado.fdb"));
         for (const char *point : {"restauracao-bloco#1", "restauracao-bloco#8", "restauracao-concluida",

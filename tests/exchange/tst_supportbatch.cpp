@@ -40,6 +40,9 @@ namespace {
 
 const QDateTime kMoment(QDate(2024, 3, 5), QTime(14, 7, 9));
 
+// Anyone but the file's owner.
+constexpr auto kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -425,6 +428,9 @@ private Q_SLOTS:
                 const qvtest::KilledRun run = qvtest::killAt(QStringLiteral(QV_ADMIN_EXE), args, point, env);
                 QVERIFY2(run.reached, qPrintable(point + u' ' + run.err));
                 ++killed;
+                // a file being written is owner-only from its first byte
+                for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+                    QVERIFY2((f.permissions() & kOthers) == QFileDevice::Permissions(), qPrintable(f.fileName()));
                 // what the kill left under final names is whole
                 for (const QString &f : QDir(folder).entryList(QDir::Files))
                     QVERIFY2(requisitionsIn(QDir(folder).filePath(f), which), qPrintable(point + u' ' + f));
@@ -447,9 +453,7 @@ private Q_SLOTS:
         // every file owner-only
         for (const QString &name : {QStringLiteral("pardini"), QStringLiteral("db")})
             for (const QFileInfo &f : QDir(dir.filePath(name)).entryInfoList(QDir::Files))
-                QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                            | QFileDevice::WriteOther),
-                         QFileDevice::Permissions());
+                QCOMPARE(f.permissions() & kOthers, QFileDevice::Permissions());
     }
 
     // quorvane-admin apoio: the path on success, 1 with the message, 64 for
