@@ -95,18 +95,39 @@ int deliveryDays(int current, std::optional<int> prazo)
 
 SupportLabs supportLabs(const std::vector<ExamLine> &lines)
 {
+    return supportLabsAfter(SupportLabs{}, lines, lines);
+}
+
+SupportLabs supportLabsAfter(const SupportLabs &current, const std::vector<ExamLine> &lines,
+                             const std::vector<ExamLine> &added)
+{
     const QString yes = QStringLiteral("SIM");
-    auto mark = [&yes](const QString &examMark, QString &lab, QString &sent) {
-        if (examMark == yes) {
-            lab = yes;
-            sent = QStringLiteral("NAO");
-        }
+    const QString notSent = QStringLiteral("NAO");
+    // One laboratory: the line's mark column, the requisition's pair.
+    struct Laboratory {
+        QString ExamLine::*mark;
+        QString SupportLabs::*lab;
+        QString SupportLabs::*sent;
+    };
+    static const Laboratory laboratories[] = {
+        {&ExamLine::pardini, &SupportLabs::labPardini, &SupportLabs::envPardini},
+        {&ExamLine::alvaro, &SupportLabs::labAlvaro, &SupportLabs::envAlvaro},
+        {&ExamLine::db, &SupportLabs::labDb, &SupportLabs::envDb},
+    };
+    auto any = [&yes](const std::vector<ExamLine> &of, QString ExamLine::*mark) {
+        return std::any_of(of.begin(), of.end(), [&](const ExamLine &l) { return l.*mark == yes; });
     };
     SupportLabs s;
-    for (const ExamLine &l : lines) {
-        mark(l.pardini, s.labPardini, s.envPardini);
-        mark(l.alvaro, s.labAlvaro, s.envAlvaro);
-        mark(l.db, s.labDb, s.envDb);
+    for (const Laboratory &l : laboratories) {
+        if (!any(lines, l.mark))
+            continue; // both marks empty
+        if (!any(added, l.mark) && current.*(l.lab) == yes) {
+            s.*(l.lab) = current.*(l.lab);
+            s.*(l.sent) = current.*(l.sent);
+        } else {
+            s.*(l.lab) = yes;
+            s.*(l.sent) = notSent;
+        }
     }
     return s;
 }

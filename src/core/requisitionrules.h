@@ -133,6 +133,17 @@ struct SupportLabs {
 };
 SupportLabs supportLabs(const std::vector<ExamLine> &lines);
 
+// The requisition's support-laboratory marks after its exam lines changed,
+// derived from the lines it holds now (`lines`, the ones just added among
+// them): a laboratory that does one of the `added` lines is marked "SIM" and
+// "NAO" (its next batch sends the requisition); a laboratory that none of
+// the lines goes to loses both marks (nothing of it is left to send); the
+// others keep `current` (what a batch sent stays sent), or get "SIM" and
+// "NAO" when `current` did not mark them. Adding by code, adding a group
+// and removing an exam all keep the marks by this rule.
+SupportLabs supportLabsAfter(const SupportLabs &current, const std::vector<ExamLine> &lines,
+                             const std::vector<ExamLine> &added);
+
 // Money of a requisition (paciente), in reais.
 struct RequisitionTotals {
     double preco = 0; // sum of the lines' values

@@ -4,11 +4,11 @@
 
 #include "data/transactionmode.h"
 
-#include <QThread>
-
 namespace qv::data::counters {
 
 namespace {
+
+constexpr int kCounterAttempts = 1000;
 
 // Runs one "update ... returning" and gives back its value. The statement
 // may run inside the caller's transaction (a save takes its number with the
@@ -16,27 +16,24 @@ namespace {
 // workstation holds the counter in a save of its own, the statement waits;
 // when that save commits, Firebird refuses the statement with an update
 // conflict, and run again (the transaction is read committed) it sees the
-// number just committed and takes the next one.
+// number just committed and takes the next one. Each refusal is one save of
+// another workstation finished first; in a burst of saves a workstation may
+// see many in a row before its turn, so a number is tried for longer than a
+// whole transaction is.
 qint64 take(const QSqlDatabase &db, const QString &sql, const Binds &binds, const QString &missing)
 {
-    constexpr int kAttempts = 1000;
-    for (int attempt = 0;; ++attempt) {
-        try {
+    return retryingConflicts(
+        [&] {
             QSqlQuery q = exec(db, sql, binds);
             // An update that matched no row still answers one row of nulls.
             if (!q.next() || q.value(0).isNull())
                 throw DbError(missing);
             return q.value(0).toLongLong();
-        } catch (const DbError &e) {
-            if (isLockTimeout(e))
-                throw DbError(QStringLiteral("Outro computador está gravando e reteve a numeração por mais de %1 "
-                                             "segundos. Nada foi gravado; tente de novo.")
-                                  .arg(transactionmode::kLockTimeoutSeconds));
-            if (!isWriteConflict(e) || attempt >= kAttempts)
-                throw;
-            QThread::usleep(100 + 50 * (attempt % 8));
-        }
-    }
+        },
+        QStringLiteral("Outro computador está gravando e reteve a numeração por mais de %1 segundos. Nada foi "
+                       "gravado; tente de novo.")
+            .arg(transactionmode::kLockTimeoutSeconds),
+        kCounterAttempts);
 }
 
 const QString kNoCounters = QStringLiteral("A tabela de códigos (codigos) está vazia.");

@@ -70,6 +70,7 @@ private Q_SLOTS:
         MoneyDb lab;
         lab.insert("paciente", {{"CODIGO_INT", kCode}, {"NOME", "REX"}, {"LAB", "01"}, {"PRECO", 100.0},
                                 {"DESCONTO", 0.0}, {"SINAL", 0.0}, {"SALDO", 0.0}, {"FATURADO", "N"}});
+        lab.insert("resultdia", {{"CODIGO_INT", kCode}, {"C_EXAME", "HEM"}, {"DESCRICAO", "HEMOGRAMA"}, {"VALOR", 100.0}});
         RecordingSink sink;
         {
             ui::intake::TFrmPedidos screen(lab.context(), kCode, ui::intake::RegistrationMode::Edit);

@@ -73,6 +73,23 @@ public:
         insert("paciente", row);
     }
 
+    // The requisition kCode holding one exam line ("GLI") of `preco`, its
+    // PRECO the same, and its other columns as given.
+    void pricedRequisition(double preco, QVariantMap columns = {}) const
+    {
+        columns.insert("PRECO", preco);
+        requisition(columns);
+        line("GLI", "GLICOSE", preco, 2 * preco);
+    }
+
+    // The requisition kCode of 60,00: GLICOSE 45,00 and HEMOGRAMA 15,00.
+    void sixtyInTwoExams(const QString &faturado = "N") const
+    {
+        requisition({{"PRECO", 60.0}, {"FATURADO", faturado}});
+        line("GLI", "GLICOSE", 45.0, 90);
+        line("HEM", "HEMOGRAMA", 15.0, 30);
+    }
+
     // An exam line already in kCode, with one result row and one long text.
     void line(const QString &exam, const QString &name, double valor, double us) const
     {

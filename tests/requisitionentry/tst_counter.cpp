@@ -1,10 +1,12 @@
 // The money box of the requisition screen driven as the receptionist drives
 // it: the percentage discount, cashing in full and in part, the settlement,
 // the plan-billed requisition, and bad input that writes nothing.
+#include "moneybooks.h"
 #include "recordingsink.h"
 #include "requisitionfixture.h"
 #include "testregistry.h"
 
+#include "data/intake/requisitionentry.h"
 #include "ui/common/datebox.h"
 #include "ui/common/fitscreen.h"
 #include "ui/intake/counterpanels.h"
@@ -67,7 +69,7 @@ private Q_SLOTS:
     void percentageDiscountThenCash()
     {
         RequisitionDb t;
-        t.requisition({{"PRECO", 100.0}});
+        t.pricedRequisition(100.0);
         RecordingSink sink;
         TFrmPedidos screen(t.context(), kCode, RegistrationMode::NewClient);
         screen.show();
@@ -114,7 +116,7 @@ private Q_SLOTS:
     void cashInPartThenSettle()
     {
         RequisitionDb t;
-        t.requisition({{"PRECO", 100.0}});
+        t.pricedRequisition(100.0);
         RecordingSink sink;
         TFrmPedidos screen(t.context(), kCode, RegistrationMode::NewClient);
         screen.show();
@@ -167,7 +169,7 @@ private Q_SLOTS:
     void leavingThePaymentPanelWritesNothing()
     {
         RequisitionDb t;
-        t.requisition({{"PRECO", 20.2}});
+        t.pricedRequisition(20.2);
         RecordingSink sink;
         TFrmPedidos screen(t.context(), kCode, RegistrationMode::NewClient);
         screen.show();
@@ -196,7 +198,7 @@ private Q_SLOTS:
     void planBilledCashedTwice()
     {
         RequisitionDb t;
-        t.requisition({{"PRECO", 45.5}, {"FATURADO", "S"}});
+        t.pricedRequisition(45.5, {{"FATURADO", "S"}});
         RecordingSink sink;
         TFrmPedidos screen(t.context(), kCode, RegistrationMode::NewClient);
         screen.show();
@@ -215,6 +217,60 @@ private Q_SLOTS:
             QVERIFY(t.column("PAGO").toString().isEmpty());
             QCOMPARE(entries(t), 0);
         }
+    }
+
+    // The counter shows 60,00; another workstation removes an exam before
+    // the payment panel's "Gravar" (or before "Caixa"): the cashier reads
+    // why, nothing is written, and the counter shows the new subtotal.
+    void amountChangedElsewhere_data()
+    {
+        QTest::addColumn<bool>("beforeCaixa"); // the change lands before "Caixa" (else before "Gravar")
+        QTest::addColumn<QString>("faturado");
+        QTest::newRow("before Gravar") << false << "N";
+        QTest::newRow("before Caixa") << true << "N";
+        QTest::newRow("plan billed") << true << "S";
+    }
+    void amountChangedElsewhere()
+    {
+        QFETCH(bool, beforeCaixa);
+        QFETCH(QString, faturado);
+        RequisitionDb t;
+        t.sixtyInTwoExams(faturado);
+        RecordingSink sink;
+        TFrmPedidos screen(t.context(), kCode, RegistrationMode::NewClient);
+        screen.show();
+        CashCounter *c = screen.counter();
+        QCOMPARE(c->subtotalBox()->text(), QString("60,00"));
+        qv::data::RequisitionEntry other(t.session(), kCode);
+
+        sink.answers = {true, false};
+        if (beforeCaixa)
+            other.removeExam("GLI");
+        QTest::mouseClick(c->cashButton(), Qt::LeftButton);
+        if (!beforeCaixa) {
+            QVERIFY(c->paymentPanel()->isVisible());
+            other.removeExam("GLI");
+            c->paymentForm()->setCurrentText("DI");
+            QTest::mouseClick(buttonOf(c->paymentPanel(), "Gravar"), Qt::LeftButton);
+        }
+        QCOMPARE(sink.messages, QStringList{"O valor da requisição mudou em outra estação; confira e grave de novo."});
+        QVERIFY(t.column("PAGO").toString().isEmpty());
+        QCOMPARE(entries(t), 0);
+        QVERIFY(!c->paymentPanel()->isVisible());
+        QCOMPARE(c->subtotalBox()->text(), QString("15,00"));
+        QCOMPARE(screen.examCodes(), QStringList{"HEM"});
+
+        // cashed now, it charges what the lines hold
+        sink.messages.clear();
+        sink.answers = {true, false};
+        QTest::mouseClick(c->cashButton(), Qt::LeftButton);
+        if (faturado == "N") {
+            c->paymentForm()->setCurrentText("DI");
+            QTest::mouseClick(buttonOf(c->paymentPanel(), "Gravar"), Qt::LeftButton);
+        }
+        QCOMPARE(t.column("PAGO").toString(), QString("SIM"));
+        QCOMPARE(t.count("select count(*) from caixa where credito = 15"), 1);
+        QCOMPARE(qvtest::moneyBooksError(t.db(), kCode), QString());
     }
 
     // Bad input: a clear message and nothing written.
@@ -251,7 +307,7 @@ private Q_SLOTS:
         QFETCH(QString, preDate);
         QFETCH(QString, message);
         RequisitionDb t;
-        t.requisition({{"PRECO", 100.0}});
+        t.pricedRequisition(100.0);
         RecordingSink sink;
         TFrmPedidos screen(t.context(), kCode, RegistrationMode::NewClient);
         screen.show();
@@ -278,7 +334,7 @@ private Q_SLOTS:
     void discountPanelRefusals()
     {
         RequisitionDb t;
-        t.requisition({{"PRECO", 100.0}});
+        t.pricedRequisition(100.0);
         RecordingSink sink;
         TFrmPedidos screen(t.context(), kCode, RegistrationMode::NewClient);
         screen.show();
@@ -305,7 +361,7 @@ private Q_SLOTS:
     void fitsWithEveryPanel()
     {
         RequisitionDb t;
-        t.requisition({{"PRECO", 100.0}});
+        t.pricedRequisition(100.0);
         TFrmPedidos screen(t.context(), kCode, RegistrationMode::NewClient);
         CashCounter *c = screen.counter();
         for (QFrame *panel : {c->discountPanel(), c->paymentPanel(), c->settlementPanel()}) {

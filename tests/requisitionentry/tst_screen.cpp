@@ -1,12 +1,14 @@
 // The requisition screen driven as a person drives it: "Novo Exame", a code
 // typed, "Gravar", a duplicate, "Excluir", the keys of the legend, the
 // reopening question and the observations panel.
+#include "moneybooks.h"
 #include "recordingsink.h"
 #include "requisitionfixture.h"
 #include "testregistry.h"
 
 #include "ui/common/casebox.h"
 #include "ui/common/fitscreen.h"
+#include "ui/intake/counterpanels.h"
 #include "ui/intake/tfrmpedidos.h"
 
 #include <QComboBox>
@@ -162,6 +164,60 @@ private Q_SLOTS:
         QVERIFY(!screen.observationsPanel()->isVisible());
         QCOMPARE(sink.questions.last(), QString("Deseja imprimir o Protocolo?"));
         QCOMPARE(qv::data::text(t.column("OBS")), QString("Falta urina"));
+    }
+
+    // Cash, remove an exam (F8), cash again: "Excluir" on a cashed
+    // requisition asks to reopen it first, the reopening takes its entry
+    // out, and the cash book ends with one entry of what the lines now
+    // charge.
+    void removingFromACashedRequisitionReopensIt()
+    {
+        RequisitionDb t;
+        prepare(t);
+        RecordingSink sink;
+        TFrmPedidos screen(t.context(), kCode, RegistrationMode::Edit);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.addGroup(); // GLI 5,00 and URE 10,50
+        auto cashAll = [&] {
+            sink.answers = {true, false}; // cash it; no protocol
+            QTest::keyClick(&screen, Qt::Key_F3);
+            screen.counter()->paymentForm()->setCurrentText("DI");
+            screen.counter()->savePayment();
+        };
+        cashAll();
+        QCOMPARE(t.column("PAGO").toString(), QString("SIM"));
+        QCOMPARE(t.count("select count(*) from caixa where credito = 15.5"), 1);
+
+        sink.questions.clear();
+        sink.answers = {false};
+        screen.grid()->selectRow(1);
+        QTest::keyClick(&screen, Qt::Key_F8);
+        QCOMPARE(sink.questions, QStringList{"Requisição finalizada, deseja reabrir a requisição?"});
+        QCOMPARE(screen.examCodes(), (QStringList{"GLI", "URE"}));
+        QCOMPARE(t.count("select count(*) from caixa"), 1);
+
+        sink.answers = {true};
+        screen.grid()->selectRow(1);
+        QTest::keyClick(&screen, Qt::Key_F8); // reopened; nothing removed yet
+        QVERIFY(screen.paidBox()->text().isEmpty());
+        QCOMPARE(screen.examCodes(), (QStringList{"GLI", "URE"}));
+        QCOMPARE(t.count("select count(*) from caixa"), 0);
+
+        sink.questions.clear();
+        sink.answers = {true};
+        screen.grid()->selectRow(1);
+        QTest::keyClick(&screen, Qt::Key_F8);
+        QCOMPARE(sink.questions, QStringList{"Deseja excluir o exame UREIA da requisição?"});
+        QCOMPARE(screen.examCodes(), QStringList{"GLI"});
+        QCOMPARE(screen.subtotalBox()->text(), QString("5,00"));
+
+        cashAll();
+        QCOMPARE(t.count("select count(*) from caixa"), 1);
+        QCOMPARE(t.count("select count(*) from caixa where credito = 5"), 1);
+        QCOMPARE(qvtest::moneyBooksError(t.db(), kCode), QString());
+        QCOMPARE(sink.messages,
+                 (QStringList{"Faturamento executado com sucesso!", "Faturamento executado com sucesso!"}));
     }
 
     void refusedWithoutTheRight()

@@ -106,6 +106,7 @@ private Q_SLOTS:
     {
         RequisitionDb t;
         t.requisition({{"LABDB", "SIM"}, {"ENVDB", "SIM"}});
+        t.insert("resultdia", {{"CODIGO_INT", kCode}, {"C_EXAME", "DBX"}, {"DB", "SIM"}}); // sent to DB already
         t.exam("HEM", "HEMOGRAMA", {{"PARDINI", "SIM"}, {"DB", "NAO"}, {"IMPRESSAO", 1}}, 3);
         t.insert("observ", {{"C_EXAME", "HEM"}, {"OBS", "Colher em jejum"}});
         RequisitionEntry entry(t.session(), kCode);
@@ -173,7 +174,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Refusal, entry.lookUp("XYZ"));
     }
 
-    void groupSkipsDuplicatesAndLeavesMarks()
+    void groupSkipsDuplicatesAndMarksAsByCode()
     {
         RequisitionDb t;
         t.requisition({{"ENTREGA", 2}, {"SINAL", 3.0}});
@@ -196,10 +197,11 @@ private Q_SLOTS:
         QCOMPARE(t.column("T_EXAME").toInt(), 3);
         QCOMPARE(t.column("ENTREGA").toInt(), 4);
         QCOMPARE(t.column("SINAL").toDouble(), 0.0);
-        // members leave the support-laboratory columns and TRANSP alone
-        QVERIFY(t.value("select pardini from resultdia where c_exame = 'GLI'").isNull());
-        QVERIFY(t.column("LABPARDINI").isNull());
-        QVERIFY(t.column("TRANSP").isNull());
+        // a member is marked as the same exam added by its code
+        QCOMPARE(t.value("select pardini from resultdia where c_exame = 'GLI'").toString(), QString("SIM"));
+        QCOMPARE(t.column("LABPARDINI").toString(), QString("SIM"));
+        QCOMPARE(t.column("ENVPARDINI").toString(), QString("NAO"));
+        QCOMPARE(t.column("TRANSP").toString(), QString("NAO"));
 
         t.insert("grupos", {{"GRUPO", "VAZIO"}});
         try {
@@ -210,17 +212,31 @@ private Q_SLOTS:
         }
     }
 
+    // A cashed requisition's money is in the cash book: an exam is removed
+    // only once it is reopened (which takes its entry out), never leaving
+    // an entry for lines it no longer has.
     void removingFromCashedRequisition()
     {
         RequisitionDb t;
         t.requisition({{"PRECO", 50.0}, {"US", 100.0}, {"T_EXAME", 2}, {"PAGO", "SIM"}, {"SINAL", 50.0},
-                       {"ENTREGA", 6}, {"LABDB", "SIM"}});
+                       {"ENTREGA", 6}});
         t.line("GLI", "GLICOSE", 20.0, 40);
         t.line("HEM", "HEMOGRAMA", 30.0, 60);
         t.cash(kCode, 50.0);
         RequisitionEntry entry(t.session(), kCode);
         QCOMPARE(RequisitionEntry::removeQuestion("GLICOSE"), QString("Deseja excluir o exame GLICOSE da requisição?"));
 
+        try {
+            entry.removeExam("GLI");
+            QFAIL("an exam was removed from a cashed requisition");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), QString("Requisição finalizada: reabra a requisição antes de excluir exames."));
+        }
+        QCOMPARE(t.rowsOf("resultdia"), 2);
+        QCOMPARE(t.column("PAGO").toString(), QString("SIM"));
+        QCOMPARE(t.count("select count(*) from logs"), 0);
+
+        QVERIFY(entry.reopen());
         entry.removeExam("GLI");
         QCOMPARE(cents(t.column("PRECO")), qint64(3000));
         QCOMPARE(t.column("US").toDouble(), 60.0);
@@ -229,13 +245,13 @@ private Q_SLOTS:
         for (const char *c : {"SINAL", "DESCONTO", "SALDO"})
             QCOMPARE(t.column(c).toDouble(), 0.0);
         QCOMPARE(t.column("ENTREGA").toInt(), 6);
-        QCOMPARE(t.column("LABDB").toString(), QString("SIM"));
         for (const char *table : {"resultdia", "result", "texto"}) {
             QCOMPARE(t.rowsOf(table, "GLI"), 0);
             QCOMPARE(t.rowsOf(table, "HEM"), 1);
         }
-        QCOMPARE(t.count("select count(*) from caixa"), 1);
-        QSqlQuery log = qv::data::exec(t.db(), "select usuario, atividade, codint, paciente from logs");
+        QCOMPARE(t.count("select count(*) from caixa"), 0);
+        QSqlQuery log = qv::data::exec(t.db(), "select usuario, atividade, codint, paciente from logs "
+                                               "where atividade starting with 'Exclus'");
         QVERIFY(log.next());
         QCOMPARE(log.value(0).toString(), QString("JOAO")); // who registered the requisition
         QCOMPARE(log.value(1).toString(), QString("Exclusão do exame: GLI"));
@@ -243,7 +259,76 @@ private Q_SLOTS:
         QCOMPARE(log.value(3).toString(), QString("REX"));
 
         QVERIFY_THROWS_EXCEPTION(Refusal, entry.removeExam("GLI"));
-        QCOMPARE(t.count("select count(*) from logs"), 1);
+        QCOMPARE(t.count("select count(*) from logs"), 2);
+    }
+
+    // The requisition's support-laboratory marks follow its lines, whether
+    // an exam comes by its code or in a group, or goes: "SIM"/"NAO" for a
+    // laboratory an added exam goes to, nothing for one no line goes to any
+    // more, the rest as they were. Marks read LABPARDINI/ENVPARDINI/LABDB/
+    // ENVDB/TRANSP.
+    void supportMarksFollowTheLines_data()
+    {
+        QTest::addColumn<QString>("before");   // the requisition's marks
+        QTest::addColumn<QStringList>("lines"); // its lines: code:laboratory
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("added by code") << "////" << QStringList{} << "code:PAR" << "SIM/NAO///NAO";
+        QTest::newRow("added in a group") << "////" << QStringList{} << "group:APOIO" << "SIM/NAO/SIM/NAO/NAO";
+        QTest::newRow("batch sent, another exam added")
+            << "SIM/SIM///" << QStringList{"PA2:pardini"} << "code:PAR" << "SIM/NAO///NAO";
+        QTest::newRow("batch sent, a group added")
+            << "SIM/SIM///" << QStringList{"PA2:pardini"} << "group:APOIO" << "SIM/NAO/SIM/NAO/NAO";
+        QTest::newRow("last support exam removed")
+            << "SIM/NAO///NAO" << QStringList{"PAR:pardini", "GLI:"} << "remove:PAR" << "////NAO";
+        QTest::newRow("one of two removed, batch sent")
+            << "SIM/SIM///" << QStringList{"PAR:pardini", "PA2:pardini"} << "remove:PA2" << "SIM/SIM///";
+        QTest::newRow("the other laboratory's removed")
+            << "SIM/NAO/SIM/NAO/" << QStringList{"PAR:pardini", "DBX:db"} << "remove:DBX" << "SIM/NAO///";
+        QTest::newRow("plain exam added") << "SIM/SIM///" << QStringList{"PA2:pardini"} << "code:GLI" << "SIM/SIM///NAO";
+    }
+    void supportMarksFollowTheLines()
+    {
+        QFETCH(QString, before);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, action);
+        QFETCH(QString, after);
+        const QStringList columns{"LABPARDINI", "ENVPARDINI", "LABDB", "ENVDB", "TRANSP"};
+        RequisitionDb t;
+        QVariantMap marks;
+        for (int i = 0; i < columns.size(); ++i)
+            if (!before.section('/', i, i).isEmpty())
+                marks.insert(columns.at(i), before.section('/', i, i));
+        t.requisition(marks);
+        t.exam("PAR", "PARDINI 1", {{"PARDINI", "SIM"}});
+        t.exam("PA2", "PARDINI 2", {{"PARDINI", "SIM"}});
+        t.exam("DBX", "DB 1", {{"DB", "SIM"}});
+        t.exam("GLI", "GLICOSE");
+        t.group("APOIO", {"PAR", "DBX", "GLI"});
+        for (const QString &l : lines) {
+            QVariantMap row{{"CODIGO_INT", kCode}, {"C_EXAME", l.section(':', 0, 0)}, {"VALOR", 0.0}};
+            if (!l.section(':', 1).isEmpty())
+                row.insert(l.section(':', 1).toUpper(), "SIM");
+            t.insert("resultdia", row);
+        }
+        RequisitionEntry entry(t.session(), kCode);
+        const QString code = action.section(':', 1);
+        if (action.startsWith("code:"))
+            QVERIFY(entry.addExam(code).added);
+        else if (action.startsWith("group:"))
+            QVERIFY(!entry.addGroup(code).added.isEmpty());
+        else
+            entry.removeExam(code);
+
+        QStringList stored;
+        for (const QString &c : columns)
+            stored << t.column(c).toString();
+        QCOMPARE(stored.join('/'), after);
+        // each line keeps the marks of its exam, however it came
+        QCOMPARE(t.count("select count(*) from resultdia r join exame e on e.c_exame = r.c_exame "
+                         "where r.pardini is distinct from e.pardini or r.db is distinct from e.db"),
+                 0);
     }
 
     void reopening()
@@ -263,7 +348,9 @@ private Q_SLOTS:
         QVERIFY(t.column("PAGO").isNull());
         for (const char *c : {"SINAL", "DESCONTO", "SALDO"})
             QCOMPARE(t.column(c).toDouble(), 0.0);
-        QCOMPARE(cents(t.value("select sum(credito) from caixa")), qint64(1200));
+        // every entry of the requisition goes (a settlement too): cashed again,
+        // its money is counted once
+        QCOMPARE(cents(t.value("select sum(credito) from caixa")), qint64(700));
         QSqlQuery log = qv::data::exec(t.db(), "select usuario, atividade, codint, paciente from logs");
         QVERIFY(log.next());
         QCOMPARE(log.value(0).toString(), QString("ANA"));
@@ -272,7 +359,7 @@ private Q_SLOTS:
         QCOMPARE(log.value(3).toString(), QString("REX"));
 
         QVERIFY(!entry.reopen()); // not cashed any more: nothing changes
-        QCOMPARE(t.count("select count(*) from caixa"), 2);
+        QCOMPARE(t.count("select count(*) from caixa"), 1);
         QCOMPARE(t.count("select count(*) from logs"), 1);
         QVERIFY(entry.addExam("GLI").added);
     }

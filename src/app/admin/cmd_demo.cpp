@@ -120,7 +120,7 @@ int runGenerate(const QStringList &args, QTextStream &out, QTextStream &err)
     } catch (const Refusal &e) {
         err << '\n' << e.text() << '\n';
     } catch (const DbError &e) {
-        err << '\n' << e.text() << '\n';
+        err << '\n' << qv::admin::failureText(e) << '\n';
     }
     return 1;
 }

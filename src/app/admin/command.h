@@ -2,6 +2,7 @@
 // quorvane-admin sub-commands. Each .cpp file in this folder registers its
 // commands with QV_ADMIN_COMMAND; main.cpp dispatches on the first argument.
 #include "data/connection.h"
+#include "data/sql.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -32,6 +33,13 @@ struct Registrar {
 // Exit code for bad arguments; the dispatcher prints the usage line.
 constexpr int kUsageError = 64;
 
+// A database failure as the command line prints it: in Portuguese, the
+// engine's own words only as a detail after it.
+inline QString failureText(const data::DbError &e)
+{
+    return data::dbFailureText(e.text());
+}
+
 // Runs a command's work: a refusal or a database failure is printed on err
 // and gives exit code 1.
 template <class Work> int reportingErrors(QTextStream &err, Work &&work)
@@ -41,7 +49,7 @@ template <class Work> int reportingErrors(QTextStream &err, Work &&work)
     } catch (const data::Refusal &e) {
         err << e.text() << '\n';
     } catch (const data::DbError &e) {
-        err << e.text() << '\n';
+        err << failureText(e) << '\n';
     }
     return 1;
 }

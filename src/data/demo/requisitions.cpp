@@ -535,7 +535,7 @@ private:
         PaymentService pay(*m_session);
         const QDate day = r.dCadastro;
         if (m_reg.billedPlans.contains(r.cConv)) {
-            pay.cashPlanBilled(r.codigoInt, 0);
+            pay.cashPlanBilled(r.codigoInt, {core::toCents(req.preco), 0, 0});
             ++m_summary.cashEntries;
             return true;
         }
@@ -549,13 +549,13 @@ private:
         const QString forma = QString::fromLatin1(forms[m_rng.bounded(9)]);
         const std::optional<QDate> preDate =
             forma == QLatin1String("PR") ? std::optional<QDate>(day.addDays(30)) : std::nullopt;
-        const core::Cashing c = pay.cash(r.codigoInt, desconto, received, forma, preDate, req.obs, day);
+        const core::Cashing c = pay.cash(r.codigoInt, {preco, desconto, received}, forma, preDate, req.obs, day);
         ++m_summary.cashEntries;
         if (c.pago == core::kPaidInFull)
             return true;
         const int settledPercent = ageDays > 30 ? 85 : ageDays > 7 ? 60 : 20;
         if (ageDays > 0 && static_cast<int>(m_rng.bounded(100)) < settledPercent) {
-            pay.settle(r.codigoInt, QStringLiteral("DI"), std::nullopt,
+            pay.settle(r.codigoInt, c.saldo, QStringLiteral("DI"), std::nullopt,
                        laterDay(day, static_cast<int>(std::min<qint64>(ageDays, 20))));
             ++m_summary.cashEntries;
             return true;

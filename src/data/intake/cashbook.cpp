@@ -92,6 +92,13 @@ bool removeFirstEntryOf(const QSqlDatabase &db, const QString &codigoInt)
     return true;
 }
 
+int removeEntriesOf(const QSqlDatabase &db, const QString &codigoInt)
+{
+    QSqlQuery q = exec(db, QStringLiteral("delete from caixa where upper(doc) = :vdoc"),
+                       {{QStringLiteral(":vdoc"), codigoInt.toUpper()}});
+    return q.numRowsAffected();
+}
+
 QStringList correctableForms()
 {
     return {paymentForm::Cheque, paymentForm::Dinheiro, paymentForm::ChequePre, paymentForm::Cartao,
@@ -226,31 +233,33 @@ CashEntry CashBookService::correct(const QVariant &rid, const QString &forma, co
     if (!correctableForms().contains(f))
         throw Refusal(QStringLiteral("Tipo de pagamento inválido. Use CH, DI, PR, CA ou CV."));
     const QSqlDatabase db = m_session.db();
-    Transaction tr(db);
-    const CashEntry before = lockedEntry(db, rid);
-    const std::optional<QDate> pre = dataPre && dataPre->isValid() ? dataPre : std::nullopt;
-    if (f == paymentForm::ChequePre && !pre)
-        throw Refusal(QStringLiteral("Informe a data do pré-datado."));
-    if (pre && before.data.isValid() && *pre < before.data.date())
-        throw Refusal(QStringLiteral("A data do pré-datado não pode ser anterior à data do lançamento (%1).")
-                          .arg(dayText(before.data.date())));
-    const QDate oldPre = before.dataPre.date(); // invalid when there was none
-    QStringList changes;
-    if (f != before.forma)
-        changes << QStringLiteral("%1 > %2").arg(before.forma.isEmpty() ? QStringLiteral("-") : before.forma, f);
-    if (pre.value_or(QDate()) != oldPre)
-        changes << QStringLiteral("pré %1").arg(pre ? dayText(*pre) : QStringLiteral("-"));
-    if (changes.isEmpty())
-        return before;
-    exec(db, QStringLiteral("update caixa set forma = :vforma, data_pre = :vpre where rid = :vrid"),
-         {{QStringLiteral(":vforma"), f}, {QStringLiteral(":vpre"), dateOrNull(pre)}, {QStringLiteral(":vrid"), rid}});
-    appendLog(db, LogEntry{Activity::CashCorrected, m_session.user(), changes.join(QLatin1Char(' ')), before.doc.left(20),
-                           before.historico.left(200)});
-    tr.commit();
-    CashEntry after = before;
-    after.forma = f;
-    after.dataPre = pre ? pre->startOfDay() : QDateTime();
-    return after;
+    return retryingConflicts([&] {
+        Transaction tr(db);
+        const CashEntry before = lockedEntry(db, rid);
+        const std::optional<QDate> pre = dataPre && dataPre->isValid() ? dataPre : std::nullopt;
+        if (f == paymentForm::ChequePre && !pre)
+            throw Refusal(QStringLiteral("Informe a data do pré-datado."));
+        if (pre && before.data.isValid() && *pre < before.data.date())
+            throw Refusal(QStringLiteral("A data do pré-datado não pode ser anterior à data do lançamento (%1).")
+                              .arg(dayText(before.data.date())));
+        const QDate oldPre = before.dataPre.date(); // invalid when there was none
+        QStringList changes;
+        if (f != before.forma)
+            changes << QStringLiteral("%1 > %2").arg(before.forma.isEmpty() ? QStringLiteral("-") : before.forma, f);
+        if (pre.value_or(QDate()) != oldPre)
+            changes << QStringLiteral("pré %1").arg(pre ? dayText(*pre) : QStringLiteral("-"));
+        if (changes.isEmpty())
+            return before;
+        exec(db, QStringLiteral("update caixa set forma = :vforma, data_pre = :vpre where rid = :vrid"),
+             {{QStringLiteral(":vforma"), f}, {QStringLiteral(":vpre"), dateOrNull(pre)}, {QStringLiteral(":vrid"), rid}});
+        appendLog(db, LogEntry{Activity::CashCorrected, m_session.user(), changes.join(QLatin1Char(' ')),
+                               before.doc.left(20), before.historico.left(200)});
+        tr.commit();
+        CashEntry after = before;
+        after.forma = f;
+        after.dataPre = pre ? pre->startOfDay() : QDateTime();
+        return after;
+    });
 }
 
 void CashBookService::remove(const QVariant &rid) const
@@ -258,12 +267,15 @@ void CashBookService::remove(const QVariant &rid) const
     m_session.require(right::Caixa);
     m_session.require(right::ExcluirCaixa);
     const QSqlDatabase db = m_session.db();
-    Transaction tr(db);
-    const CashEntry e = lockedEntry(db, rid);
-    exec(db, QStringLiteral("delete from caixa where rid = :vrid"), {{QStringLiteral(":vrid"), rid}});
-    appendLog(db, LogEntry{Activity::CashDeleted, m_session.user(),
-                           QStringLiteral("%1 %2").arg(e.forma, amountText(e)), e.doc.left(20), e.historico.left(200)});
-    tr.commit();
+    retryingConflicts([&] {
+        Transaction tr(db);
+        const CashEntry e = lockedEntry(db, rid);
+        exec(db, QStringLiteral("delete from caixa where rid = :vrid"), {{QStringLiteral(":vrid"), rid}});
+        appendLog(db, LogEntry{Activity::CashDeleted, m_session.user(),
+                               QStringLiteral("%1 %2").arg(e.forma, amountText(e)), e.doc.left(20),
+                               e.historico.left(200)});
+        tr.commit();
+    });
 }
 
 } // namespace qv::data

@@ -51,6 +51,11 @@ std::optional<CashEntry> firstEntryOf(const QSqlDatabase &db, const QString &cod
 // transaction; true when there was one. Throws DbError.
 bool removeFirstEntryOf(const QSqlDatabase &db, const QString &codigoInt);
 
+// Deletes every cash-book entry of the requisition (its payment and its
+// settlement), inside the caller's transaction; returns how many there
+// were. Throws DbError.
+int removeEntriesOf(const QSqlDatabase &db, const QString &codigoInt);
+
 // The cash register (TFrmCaixa): the entries of a period, their totals per
 // payment form in cents, the corrections of a row's payment form and
 // pre-date, and the deletion of a row. Requires the right "CAIXA"; deleting

@@ -7,7 +7,6 @@
 #include "data/transactionmode.h"
 
 #include <QSqlQuery>
-#include <QThread>
 
 #include <cmath>
 
@@ -16,7 +15,8 @@ namespace qv::data {
 namespace {
 
 const QString kUnknownExam = QStringLiteral("Código do Exame não cadastrado. Confira o código digitado!");
-const QString kCashed = QStringLiteral("Requisição finalizada: reabra a requisição antes de incluir exames.");
+const QString kCashedAdding = QStringLiteral("Requisição finalizada: reabra a requisição antes de incluir exames.");
+const QString kCashedRemoving = QStringLiteral("Requisição finalizada: reabra a requisição antes de excluir exames.");
 
 QString duplicateMessage(const QString &descricao)
 {
@@ -90,69 +90,62 @@ QString missingRequisition(const QString &codigoInt)
     return QStringLiteral("Requisição não encontrada: %1").arg(codigoInt);
 }
 
-// The first statement of every write: reads the requisition and locks its
-// row until the transaction ends. While another workstation writes the same
-// requisition the statement waits; once that one commits, Firebird refuses
-// with an update conflict, and run again (read committed) it reads the row
-// just committed.
-Requisition lockRequisition(const QSqlDatabase &db, const QString &codigoInt)
-{
-    constexpr int kAttempts = 100;
-    for (int attempt = 0;; ++attempt) {
-        try {
-            std::optional<Requisition> r = readRequisition(db, codigoInt, true);
-            if (!r)
-                throw Refusal(missingRequisition(codigoInt));
-            return *r;
-        } catch (const DbError &e) {
-            if (isLockTimeout(e))
-                throw DbError(QStringLiteral("Outro computador está gravando esta requisição há mais de %1 "
-                                             "segundos. Nada foi gravado; tente de novo.")
-                                  .arg(transactionmode::kLockTimeoutSeconds));
-            if (!isWriteConflict(e) || attempt >= kAttempts)
-                throw;
-            QThread::usleep(100 + 50 * (attempt % 8));
-        }
-    }
-}
-
-// Exams are added only to a requisition not yet cashed.
-Requisition lockForAdding(const QSqlDatabase &db, const QString &codigoInt)
+// Exams are added and removed only while the requisition is not cashed.
+Requisition lockOpen(const QSqlDatabase &db, const QString &codigoInt, const QString &refusal)
 {
     Requisition r = lockRequisition(db, codigoInt);
     if (r.cashed())
-        throw Refusal(kCashed);
+        throw Refusal(refusal);
     return r;
 }
 
-// The lines' values and units as the totals rule reads them.
-std::vector<core::ExamLine> pricedLines(const QSqlDatabase &db, const QString &codigoInt)
+// The requisition's exam lines as the totals and the marks read them.
+std::vector<core::ExamLine> currentLines(const QSqlDatabase &db, const QString &codigoInt)
 {
-    QSqlQuery q = exec(db, QStringLiteral("select valor, us from resultdia where codigo_int = :vcod"),
+    QSqlQuery q = exec(db,
+                       QStringLiteral("select valor, us, pardini, alvaro, db from resultdia where codigo_int = :vcod"),
                        {{":vcod", codigoInt}});
     std::vector<core::ExamLine> lines;
     while (q.next()) {
         core::ExamLine l;
         l.valor = optionalDouble(q.value(0));
         l.us = optionalDouble(q.value(1));
+        l.pardini = q.value(2).toString();
+        l.alvaro = q.value(3).toString();
+        l.db = q.value(4).toString();
         lines.push_back(std::move(l));
     }
     return lines;
 }
 
-// PRECO, US and T_EXAME from the lines; the discount, the amount received
-// and the balance back to 0 until the requisition is cashed again.
-void writeTotals(const QSqlDatabase &db, const QString &codigoInt, const QString &extraAssignments = QString(),
-                 const Binds &extraBinds = {})
+// What every change of the requisition's lines rewrites, from the lines it
+// holds now (the `added` ones among them): PRECO, US and T_EXAME summed
+// over them, the support-laboratory marks (core::supportLabsAfter), the
+// delivery term, TRANSP "NAO" when exams were added, and the discount, the
+// amount received and the balance back to 0 until it is cashed again.
+void rewriteFromLines(const QSqlDatabase &db, const Requisition &r, const std::vector<core::ExamLine> &added,
+                      int entrega)
 {
-    const core::RequisitionTotals t = core::requisitionTotals(pricedLines(db, codigoInt));
-    Binds binds{{":vcod", codigoInt}, {":vpreco", t.preco}, {":vus", t.us}, {":vtexame", t.tExame}};
-    binds.insert(binds.end(), extraBinds.begin(), extraBinds.end());
+    const std::vector<core::ExamLine> lines = currentLines(db, r.codigoInt);
+    const core::RequisitionTotals t = core::requisitionTotals(lines);
+    const core::SupportLabs marks = core::supportLabsAfter(r.supportLabs(), lines, added);
     exec(db,
-         QStringLiteral("update paciente set preco = :vpreco, us = :vus, t_exame = :vtexame, sinal = 0, "
-                        "desconto = 0, saldo = 0%1 where codigo_int = :vcod")
-             .arg(extraAssignments),
-         binds);
+         QStringLiteral("update paciente set preco = :vpreco, us = :vus, t_exame = :vtexame, sinal = 0, desconto = 0, "
+                        "saldo = 0, entrega = :ventrega, labpardini = :vlabpardini, envpardini = :venvpardini, "
+                        "labalvaro = :vlabalvaro, envalvaro = :venvalvaro, labdb = :vlabdb, envdb = :venvdb%1 "
+                        "where codigo_int = :vcod")
+             .arg(added.empty() ? QString() : QStringLiteral(", transp = 'NAO'")),
+         {{":vcod", r.codigoInt},
+          {":vpreco", t.preco},
+          {":vus", t.us},
+          {":vtexame", t.tExame},
+          {":ventrega", entrega},
+          {":vlabpardini", textOrNull(marks.labPardini)},
+          {":venvpardini", textOrNull(marks.envPardini)},
+          {":vlabalvaro", textOrNull(marks.labAlvaro)},
+          {":venvalvaro", textOrNull(marks.envAlvaro)},
+          {":vlabdb", textOrNull(marks.labDb)},
+          {":venvdb", textOrNull(marks.envDb)}});
 }
 
 // The description of the requisition's line of this exam, if it has one.
@@ -187,6 +180,34 @@ QString catalogCode(const QSqlDatabase &db, const QString &typed)
 core::RequisitionHeader Requisition::header() const
 {
     return core::RequisitionHeader{codigoInt, paciente, lab, cConv, crm, dCadastro};
+}
+
+core::SupportLabs Requisition::supportLabs() const
+{
+    return core::SupportLabs{labPardini, envPardini, labAlvaro, envAlvaro, labDb, envDb};
+}
+
+Requisition lockRequisition(const QSqlDatabase &db, const QString &codigoInt)
+{
+    // While another workstation writes the same requisition the statement
+    // waits; once that one commits, Firebird refuses with an update
+    // conflict, and run again (read committed) it reads the row just
+    // committed.
+    return retryingConflicts(
+        [&] {
+            std::optional<Requisition> r = readRequisition(db, codigoInt, true);
+            if (!r)
+                throw Refusal(missingRequisition(codigoInt));
+            return *r;
+        },
+        QStringLiteral("Outro computador está gravando esta requisição há mais de %1 segundos. Nada foi gravado; "
+                       "tente de novo.")
+            .arg(transactionmode::kLockTimeoutSeconds));
+}
+
+core::RequisitionTotals lineTotals(const QSqlDatabase &db, const QString &codigoInt)
+{
+    return core::requisitionTotals(currentLines(db, codigoInt));
 }
 
 RequisitionEntry::RequisitionEntry(const Session &session, QString codigoInt)
@@ -263,101 +284,93 @@ AddedExam RequisitionEntry::addExam(const QString &typed) const
 {
     m_session.require(right::Cadastro);
     const QSqlDatabase db = m_session.db();
-    Transaction tx(db);
-    const Requisition r = lockForAdding(db, m_codigoInt);
-    const QString code = catalogCode(db, typed);
-    if (code.isEmpty())
-        throw Refusal(kUnknownExam);
+    return retryingConflicts([&] {
+        Transaction tx(db);
+        const Requisition r = lockOpen(db, m_codigoInt, kCashedAdding);
+        const QString code = catalogCode(db, typed);
+        if (code.isEmpty())
+            throw Refusal(kUnknownExam);
 
-    AddedExam out;
-    if (const std::optional<QString> descricao = existingLine(db, m_codigoInt, code)) {
-        out.duplicate = duplicateMessage(*descricao);
-        return out; // nothing written: the transaction rolls back
-    }
+        AddedExam out;
+        if (const std::optional<QString> descricao = existingLine(db, m_codigoInt, code)) {
+            out.duplicate = duplicateMessage(*descricao);
+            return out; // nothing written: the transaction rolls back
+        }
 
-    RequisitionWriter writer(db);
-    const OrderedExamRows exam = writer.orderExam(r.header(), code, core::SupportMarks::Copy);
-    {
-        StatementCache statements(db);
-        writer.insertExam(exam, statements);
-    }
+        RequisitionWriter writer(db);
+        const OrderedExamRows exam = writer.orderExam(r.header(), code, core::SupportMarks::Copy);
+        {
+            StatementCache statements(db);
+            writer.insertExam(exam, statements);
+        }
+        rewriteFromLines(db, r, {exam.line}, core::deliveryDays(r.entrega, exam.prazo));
+        tx.commit();
 
-    // The laboratories doing this exam get "SIM" and "NAO" (not sent yet);
-    // the others keep what they had.
-    const core::SupportLabs marks = core::supportLabs({exam.line});
-    QString assignments = QStringLiteral(", transp = 'NAO', entrega = :ventrega");
-    Binds binds{{":ventrega", core::deliveryDays(r.entrega, exam.prazo)}};
-    auto mark = [&](const QString &lab, const QString &env, const char *labColumn, const char *envColumn) {
-        if (lab.isEmpty())
-            return;
-        assignments += QStringLiteral(", %1 = :v%1, %2 = :v%2").arg(QLatin1String(labColumn), QLatin1String(envColumn));
-        binds.emplace_back(QStringLiteral(":v") + QLatin1String(labColumn), lab);
-        binds.emplace_back(QStringLiteral(":v") + QLatin1String(envColumn), env);
-    };
-    mark(marks.labPardini, marks.envPardini, "labpardini", "envpardini");
-    mark(marks.labAlvaro, marks.envAlvaro, "labalvaro", "envalvaro");
-    mark(marks.labDb, marks.envDb, "labdb", "envdb");
-    writeTotals(db, m_codigoInt, assignments, binds);
-    tx.commit();
-
-    out.added = true;
-    out.line = {exam.line.cExame, exam.line.descricao, exam.line.valor, exam.line.us};
-    return out;
+        out.added = true;
+        out.line = {exam.line.cExame, exam.line.descricao, exam.line.valor, exam.line.us};
+        return out;
+    });
 }
 
 AddedGroup RequisitionEntry::addGroup(const QString &group) const
 {
     m_session.require(right::Cadastro);
     const QSqlDatabase db = m_session.db();
-    Transaction tx(db);
-    const Requisition r = lockForAdding(db, m_codigoInt);
+    return retryingConflicts([&] {
+        Transaction tx(db);
+        const Requisition r = lockOpen(db, m_codigoInt, kCashedAdding);
 
-    std::vector<std::pair<QString, QString>> members; // code, name
-    {
-        QSqlQuery q = exec(db, QStringLiteral("select c_exame, descricao from grupo where grupo = :vgrupo order by cod"),
-                           {{":vgrupo", group}});
-        while (q.next())
-            members.emplace_back(q.value(0).toString(), q.value(1).toString());
-    }
-    if (members.empty())
-        throw Refusal(QStringLiteral("O grupo %1 não tem exames.").arg(group));
-    AddedGroup out;
-    RequisitionWriter writer(db);
-    QStringList codes;
-    for (const auto &member : members)
-        codes << member.first;
-    writer.preload(codes);
-    QHash<QString, QString> existing; // the requisition's lines: code -> description
-    {
-        QSqlQuery q = exec(db, QStringLiteral("select c_exame, descricao from resultdia where codigo_int = :vcod"),
-                           {{":vcod", m_codigoInt}});
-        while (q.next())
-            existing.insert(q.value(0).toString(), q.value(1).toString());
-    }
-    StatementCache statements(db);
-    int entrega = r.entrega;
-    for (const auto &[code, name] : members) {
-        if (existing.contains(code)) {
-            out.messages << duplicateMessage(existing.value(code));
-            continue;
+        std::vector<std::pair<QString, QString>> members; // code, name
+        {
+            QSqlQuery q = exec(db,
+                               QStringLiteral("select c_exame, descricao from grupo where grupo = :vgrupo order by cod"),
+                               {{":vgrupo", group}});
+            while (q.next())
+                members.emplace_back(q.value(0).toString(), q.value(1).toString());
         }
-        if (!writer.knows(code)) {
-            out.messages << QStringLiteral("O exame %1 (%2) do grupo não está cadastrado e não foi incluído.")
-                                .arg(code, name);
-            continue;
+        if (members.empty())
+            throw Refusal(QStringLiteral("O grupo %1 não tem exames.").arg(group));
+        AddedGroup out;
+        RequisitionWriter writer(db);
+        QStringList codes;
+        for (const auto &member : members)
+            codes << member.first;
+        writer.preload(codes);
+        QHash<QString, QString> existing; // the requisition's lines: code -> description
+        {
+            QSqlQuery q = exec(db, QStringLiteral("select c_exame, descricao from resultdia where codigo_int = :vcod"),
+                               {{":vcod", m_codigoInt}});
+            while (q.next())
+                existing.insert(q.value(0).toString(), q.value(1).toString());
         }
-        const OrderedExamRows exam = writer.orderExam(r.header(), code, core::SupportMarks::Leave);
-        writer.insertExam(exam, statements);
-        entrega = core::deliveryDays(entrega, exam.prazo);
-        existing.insert(code, exam.line.descricao); // a member listed twice
-        out.added << code;
-    }
-    statements.clear();
-    if (!out.added.isEmpty()) {
-        writeTotals(db, m_codigoInt, QStringLiteral(", entrega = :ventrega"), {{":ventrega", entrega}});
-        tx.commit();
-    }
-    return out;
+        StatementCache statements(db);
+        std::vector<core::ExamLine> added;
+        int entrega = r.entrega;
+        for (const auto &[code, name] : members) {
+            if (existing.contains(code)) {
+                out.messages << duplicateMessage(existing.value(code));
+                continue;
+            }
+            if (!writer.knows(code)) {
+                out.messages << QStringLiteral("O exame %1 (%2) do grupo não está cadastrado e não foi incluído.")
+                                    .arg(code, name);
+                continue;
+            }
+            // a member gets what the same exam gets when added by its code
+            const OrderedExamRows exam = writer.orderExam(r.header(), code, core::SupportMarks::Copy);
+            writer.insertExam(exam, statements);
+            entrega = core::deliveryDays(entrega, exam.prazo);
+            existing.insert(code, exam.line.descricao); // a member listed twice
+            added.push_back(exam.line);
+            out.added << code;
+        }
+        statements.clear();
+        if (!added.empty()) {
+            rewriteFromLines(db, r, added, entrega);
+            tx.commit();
+        }
+        return out;
+    });
 }
 
 QString RequisitionEntry::removeQuestion(const QString &descricao)
@@ -369,18 +382,20 @@ void RequisitionEntry::removeExam(const QString &cExame) const
 {
     m_session.require(right::Cadastro);
     const QSqlDatabase db = m_session.db();
-    Transaction tx(db);
-    const Requisition r = lockRequisition(db, m_codigoInt);
-    if (!existingLine(db, m_codigoInt, cExame))
-        throw Refusal(QStringLiteral("O exame %1 não está nesta requisição.").arg(cExame));
+    retryingConflicts([&] {
+        Transaction tx(db);
+        const Requisition r = lockOpen(db, m_codigoInt, kCashedRemoving);
+        if (!existingLine(db, m_codigoInt, cExame))
+            throw Refusal(QStringLiteral("O exame %1 não está nesta requisição.").arg(cExame));
 
-    appendLog(db, LogEntry{Activity::ExamRemoved, r.noUsuario, cExame, m_codigoInt, r.nome});
-    const Binds binds{{":vcodigoInt", m_codigoInt}, {":vcexame", cExame}};
-    exec(db, QStringLiteral("delete from result where codigo_int = :vcodigoInt and c_exame = :vcexame"), binds);
-    exec(db, QStringLiteral("delete from resultdia where codigo_int = :vcodigoInt and c_exame = :vcexame"), binds);
-    exec(db, QStringLiteral("delete from texto where codigo_int = :vcodigoInt and c_exame = :vcexame"), binds);
-    writeTotals(db, m_codigoInt, QStringLiteral(", pago = null"));
-    tx.commit();
+        appendLog(db, LogEntry{Activity::ExamRemoved, r.noUsuario, cExame, m_codigoInt, r.nome});
+        const Binds binds{{":vcodigoInt", m_codigoInt}, {":vcexame", cExame}};
+        exec(db, QStringLiteral("delete from result where codigo_int = :vcodigoInt and c_exame = :vcexame"), binds);
+        exec(db, QStringLiteral("delete from resultdia where codigo_int = :vcodigoInt and c_exame = :vcexame"), binds);
+        exec(db, QStringLiteral("delete from texto where codigo_int = :vcodigoInt and c_exame = :vcexame"), binds);
+        rewriteFromLines(db, r, {}, r.entrega);
+        tx.commit();
+    });
 }
 
 QString RequisitionEntry::reopenQuestion()
@@ -392,29 +407,33 @@ bool RequisitionEntry::reopen() const
 {
     m_session.require(right::Cadastro);
     const QSqlDatabase db = m_session.db();
-    Transaction tx(db);
-    const Requisition r = lockRequisition(db, m_codigoInt);
-    if (!r.cashed())
-        return false;
-    exec(db,
-         QStringLiteral("update paciente set pago = null, sinal = 0, desconto = 0, saldo = 0 "
-                        "where codigo_int = :vcod"),
-         {{":vcod", m_codigoInt}});
-    removeFirstEntryOf(db, m_codigoInt);
-    appendLog(db, LogEntry{Activity::Reopened, m_session.user(), QString(), m_codigoInt, r.nome});
-    tx.commit();
-    return true;
+    return retryingConflicts([&] {
+        Transaction tx(db);
+        const Requisition r = lockRequisition(db, m_codigoInt);
+        if (!r.cashed())
+            return false;
+        exec(db,
+             QStringLiteral("update paciente set pago = null, sinal = 0, desconto = 0, saldo = 0 "
+                            "where codigo_int = :vcod"),
+             {{":vcod", m_codigoInt}});
+        removeEntriesOf(db, m_codigoInt);
+        appendLog(db, LogEntry{Activity::Reopened, m_session.user(), QString(), m_codigoInt, r.nome});
+        tx.commit();
+        return true;
+    });
 }
 
 void RequisitionEntry::saveObservations(const QString &obs) const
 {
     m_session.require(right::Cadastro);
     const QSqlDatabase db = m_session.db();
-    Transaction tx(db);
-    lockRequisition(db, m_codigoInt);
-    exec(db, QStringLiteral("update paciente set obs = :vobs where codigo_int = :vcod"),
-         {{":vobs", textOrNull(obs)}, {":vcod", m_codigoInt}});
-    tx.commit();
+    retryingConflicts([&] {
+        Transaction tx(db);
+        lockRequisition(db, m_codigoInt);
+        exec(db, QStringLiteral("update paciente set obs = :vobs where codigo_int = :vcod"),
+             {{":vobs", textOrNull(obs)}, {":vcod", m_codigoInt}});
+        tx.commit();
+    });
 }
 
 } // namespace qv::data

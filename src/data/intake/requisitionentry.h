@@ -11,6 +11,8 @@
 #include "core/requisitionrules.h"
 #include "data/session.h"
 
+#include <QSqlDatabase>
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -47,7 +49,20 @@ struct Requisition {
     // Cashed: PAGO holds anything.
     bool cashed() const { return !pago.trimmed().isEmpty(); }
     core::RequisitionHeader header() const;
+    core::SupportLabs supportLabs() const;
 };
+
+// Reads the requisition and locks its row until the caller's transaction
+// ends: the first statement of every write of a requisition's exams or
+// money, so that two workstations writing the same requisition take turns
+// and each reads what the other committed. Refusal when the requisition
+// does not exist; DbError (in Portuguese) when another workstation holds it
+// past the lock wait.
+Requisition lockRequisition(const QSqlDatabase &db, const QString &codigoInt);
+
+// PRECO, US and T_EXAME as the requisition's exam lines sum them now
+// (core::requisitionTotals: the subtotal to the cent).
+core::RequisitionTotals lineTotals(const QSqlDatabase &db, const QString &codigoInt);
 
 // One exam line of the requisition (resultdia), as the grid lists it.
 struct RequisitionExam {
@@ -99,19 +114,23 @@ public:
     // cadastrado. Confira o código digitado!".
     ExamPreview lookUp(const QString &typed) const;
 
+    // Every write below is one transaction, run again whole when another
+    // workstation's write made the database refuse it
+    // (retryingConflicts()).
+
     // Adds the exam of the typed code, all or nothing: its line priced by the
     // plan with the exam's support-laboratory marks, its result rows from its
     // layout, its standing remark; the requisition's support-laboratory pairs
-    // ("SIM"/"NAO") of the marks the exam has, TRANSP "NAO", the delivery term
-    // (the larger of the two; an exam without a term leaves it), the totals,
-    // and SINAL, DESCONTO, SALDO 0. An exam the requisition has already is not
-    // added: the result holds "O exame <descrição> já foi cadastrada nesta
-    // requisição!". Refused: an unknown code, and a cashed requisition (it is
-    // reopened first).
+    // ("SIM"/"NAO") of the marks the exam has (core::supportLabsAfter),
+    // TRANSP "NAO", the delivery term (the larger of the two; an exam without
+    // a term leaves it), the totals, and SINAL, DESCONTO, SALDO 0. An exam
+    // the requisition has already is not added: the result holds "O exame
+    // <descrição> já foi cadastrada nesta requisição!". Refused: an unknown
+    // code, and a cashed requisition (it is reopened first).
     AddedExam addExam(const QString &typed) const;
     // Adds every member of the group (grupo, in the order of the group's
-    // listing), all or nothing, each as addExam() does except that the
-    // support-laboratory columns and TRANSP are left as they are. Members the
+    // listing), all or nothing, each with exactly what addExam() gives it
+    // (its line's marks, the requisition's marks and TRANSP). Members the
     // requisition has already, and members no longer in the catalog, are
     // skipped with a message each. Refused for a cashed requisition and for
     // a group without members.
@@ -121,17 +140,21 @@ public:
     static QString removeQuestion(const QString &descricao);
     // Removes the exam line with its result rows and long texts, all or
     // nothing: logs "Exclusão do exame: " + code under the requisition's
-    // NO_USUARIO, totals down, PAGO empty, SINAL, DESCONTO, SALDO 0. The
-    // delivery term, the support-laboratory marks and the cash book stay.
-    // Refused when the requisition has no such line.
+    // NO_USUARIO, totals down, SINAL, DESCONTO, SALDO 0, and the
+    // support-laboratory marks of the laboratories none of the remaining
+    // lines goes to emptied (core::supportLabsAfter). The delivery term
+    // stays. Refused when the requisition has no such line, and for a cashed
+    // requisition: its money is in the cash book, so it is reopened first
+    // (reopen()), as for adding.
     void removeExam(const QString &cExame) const;
 
     // "Requisição finalizada, deseja reabrir a requisição?"
     static QString reopenQuestion();
     // Reopens a cashed requisition, all or nothing: PAGO empty, SINAL,
-    // DESCONTO, SALDO 0, its first cash-book entry deleted, "Reaberta a
-    // requisição:" logged under the logged-in user. False when it was not
-    // cashed (nothing changes).
+    // DESCONTO, SALDO 0, its cash-book entries (the payment and a
+    // settlement, if any) deleted, so that cashing it again counts its money
+    // once; "Reaberta a requisição:" logged under the logged-in user. False
+    // when it was not cashed (nothing changes).
     bool reopen() const;
 
     // OBS: the observations printed on the protocol.

@@ -200,9 +200,11 @@ ChosenExam ResultEntryService::chooseExam(const EntryHeader &header, const QStri
     ChosenExam chosen;
     chosen.rows = rows(header.codigoInt, exame);
     chosen.catalog = catalog(exame);
-    appendLog(m_session.db(), {Activity::ResultEntered, m_session.user(),
-                               chosen.rows.empty() ? QString() : chosen.rows.front().cExame, header.codigoInt,
-                               header.nome});
+    retryingConflicts([&] {
+        appendLog(m_session.db(), {Activity::ResultEntered, m_session.user(),
+                                   chosen.rows.empty() ? QString() : chosen.rows.front().cExame, header.codigoInt,
+                                   header.nome});
+    });
     chosen.previous = previousResults(header.paciente, exame);
     return chosen;
 }
@@ -229,7 +231,7 @@ QStringList ResultEntryService::store(core::ResultRow &row, const QString &resul
     core::ResultRow next = row;
     next.resultado = resultado.toUpper();
     const QStringList warnings = core::checkBeforeStore(next, catalog, m_locale);
-    writeRow(next);
+    retryingConflicts([&] { writeRow(next); });
     row = next;
     return warnings;
 }
@@ -238,22 +240,24 @@ core::FormulaRun ResultEntryService::runFormulas(const QString &codigoInt, const
                                                  const std::vector<core::LayoutLine> &catalog) const
 {
     m_session.require(right::Resultado);
-    Transaction t(m_session.db());
-    // the exam's rows locked for the run: a value typed on another
-    // workstation meanwhile waits for the run, and is not overwritten by it
-    QSqlQuery q = exec(m_session.db(),
-                       QStringLiteral("select ") + kRowColumns
-                           + QStringLiteral(" from result where codigo_int = :vpac and c_exame = :vexame "
-                                            "order by controle with lock"),
-                       examBinds(codigoInt, exame));
-    std::vector<core::ResultRow> current;
-    while (q.next())
-        current.push_back(readRow(q));
-    core::FormulaRun run = core::runFormulas(std::move(current), catalog, m_locale);
-    for (std::size_t i : run.stored)
-        writeRow(run.rows[i]);
-    t.commit();
-    return run;
+    return retryingConflicts([&] {
+        Transaction t(m_session.db());
+        // the exam's rows locked for the run: a value typed on another
+        // workstation meanwhile waits for the run, and is not overwritten by it
+        QSqlQuery q = exec(m_session.db(),
+                           QStringLiteral("select ") + kRowColumns
+                               + QStringLiteral(" from result where codigo_int = :vpac and c_exame = :vexame "
+                                                "order by controle with lock"),
+                           examBinds(codigoInt, exame));
+        std::vector<core::ResultRow> current;
+        while (q.next())
+            current.push_back(readRow(q));
+        core::FormulaRun run = core::runFormulas(std::move(current), catalog, m_locale);
+        for (std::size_t i : run.stored)
+            writeRow(run.rows[i]);
+        t.commit();
+        return run;
+    });
 }
 
 QStringList ResultEntryService::markAllEntered(const QString &codigoInt, const QString &exame,
@@ -262,20 +266,23 @@ QStringList ResultEntryService::markAllEntered(const QString &codigoInt, const Q
 {
     m_session.require(right::Resultado);
     QStringList warnings;
-    Transaction t(m_session.db());
     std::optional<core::ResultRow> stored;
     if (current) {
         stored = *current;
         stored->resultado = resultado.toUpper();
         warnings = core::checkBeforeStore(*stored, catalog, m_locale);
-        writeRow(*stored);
     }
-    exec(m_session.db(), QStringLiteral("update paciente set lancado = 'X' where codigo_int = :vpac"),
-         {{QStringLiteral(":vpac"), codigoInt}});
-    exec(m_session.db(),
-         QStringLiteral("update resultdia set dep = null where codigo_int = :vpac and c_exame = :vexame"),
-         examBinds(codigoInt, exame));
-    t.commit();
+    retryingConflicts([&] {
+        Transaction t(m_session.db());
+        if (stored)
+            writeRow(*stored);
+        exec(m_session.db(), QStringLiteral("update paciente set lancado = 'X' where codigo_int = :vpac"),
+             {{QStringLiteral(":vpac"), codigoInt}});
+        exec(m_session.db(),
+             QStringLiteral("update resultdia set dep = null where codigo_int = :vpac and c_exame = :vexame"),
+             examBinds(codigoInt, exame));
+        t.commit();
+    });
     if (current)
         *current = *stored;
     return warnings;
@@ -284,23 +291,27 @@ QStringList ResultEntryService::markAllEntered(const QString &codigoInt, const Q
 void ResultEntryService::markPending(const QString &codigoInt, const QString &exame) const
 {
     m_session.require(right::Resultado);
-    Transaction t(m_session.db());
-    exec(m_session.db(), QStringLiteral("update paciente set lancado = 'P' where codigo_int = :vpac"),
-         {{QStringLiteral(":vpac"), codigoInt}});
-    exec(m_session.db(),
-         QStringLiteral("update resultdia set dep = 'P' where codigo_int = :vpac and c_exame = :vexame"),
-         examBinds(codigoInt, exame));
-    t.commit();
+    retryingConflicts([&] {
+        Transaction t(m_session.db());
+        exec(m_session.db(), QStringLiteral("update paciente set lancado = 'P' where codigo_int = :vpac"),
+             {{QStringLiteral(":vpac"), codigoInt}});
+        exec(m_session.db(),
+             QStringLiteral("update resultdia set dep = 'P' where codigo_int = :vpac and c_exame = :vexame"),
+             examBinds(codigoInt, exame));
+        t.commit();
+    });
 }
 
 void ResultEntryService::saveObservation(const QString &codigoInt, const QString &exame, const QString &obs) const
 {
     m_session.require(right::Resultado);
-    exec(m_session.db(),
-         QStringLiteral("update resultdia set obs = :vobs where codigo_int = :vpac and c_exame = :vexame"),
-         {{QStringLiteral(":vobs"), textOrNull(obs)},
-          {QStringLiteral(":vpac"), codigoInt},
-          {QStringLiteral(":vexame"), exame}});
+    retryingConflicts([&] {
+        exec(m_session.db(),
+             QStringLiteral("update resultdia set obs = :vobs where codigo_int = :vpac and c_exame = :vexame"),
+             {{QStringLiteral(":vobs"), textOrNull(obs)},
+              {QStringLiteral(":vpac"), codigoInt},
+              {QStringLiteral(":vexame"), exame}});
+    });
 }
 
 } // namespace qv::data::results

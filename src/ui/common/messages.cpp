@@ -1,6 +1,7 @@
 #include "ui/common/messages.h"
 
 #include "data/errors.h"
+#include "data/sql.h"
 #include "ui/common/translation.h"
 
 #include <QMessageBox>
@@ -66,23 +67,7 @@ void setMessageSink(MessageSink *sink)
 
 QString explainDbError(const QString &driverText)
 {
-    static const std::pair<const char *, const char *> known[] = {
-        {"violation of PRIMARY or UNIQUE KEY constraint",
-         "Já existe um registro com este código. Nada foi gravado: digite outro código."},
-        {"violation of FOREIGN KEY constraint",
-         "Este registro está em uso em outro cadastro. Nada foi gravado nem excluído."},
-        {"string right truncation", "Um dos valores digitados é maior do que o campo permite. Nada foi gravado."},
-        {"numeric overflow", "Um dos números digitados é grande demais para o campo. Nada foi gravado."},
-        {"lock conflict", "Este registro está sendo alterado em outra estação. Tente novamente em instantes."},
-        {"update conflicts with concurrent update",
-         "Este registro está sendo alterado em outra estação. Tente novamente em instantes."},
-        {"deadlock", "Este registro está sendo alterado em outra estação. Tente novamente em instantes."},
-        {"validation error for column", "Um campo obrigatório ficou vazio ou com valor inválido. Nada foi gravado."},
-    };
-    for (const auto &[english, portuguese] : known)
-        if (driverText.contains(QLatin1String(english), Qt::CaseInsensitive))
-            return QString::fromUtf8(portuguese);
-    return driverText;
+    return data::knownDbFailure(driverText).value_or(driverText);
 }
 
 bool guarded(QWidget *parent, const std::function<void()> &action)

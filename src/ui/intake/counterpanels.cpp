@@ -303,6 +303,8 @@ void CashCounter::acceptDiscount()
     } else if (guarded(this, [&] { m_service.acceptDiscount(m_codigoInt, *m_calculated); })) {
         refresh();
         emit changed();
+    } else {
+        reconcile();
     }
     m_discountPanel->hide();
 }
@@ -320,43 +322,65 @@ std::optional<core::Cents> CashCounter::typedAmount(QLineEdit *box, const QStrin
     return amount;
 }
 
+void CashCounter::reconcile()
+{
+    data::CounterMoney now;
+    if (!guarded(this, [&] { now = m_service.read(m_codigoInt); }))
+        return;
+    if (now.preco == m_money.preco && now.pago == m_money.pago && now.owed() == m_money.owed())
+        return;
+    // Another workstation changed the requisition: what was on screen is
+    // put away and the requisition shown as it is now.
+    showOnly(nullptr);
+    refresh();
+    emit changed();
+}
+
 void CashCounter::cash()
 {
     if (!m_idle)
         return;
-    if (!guarded(this, [&] { m_money = m_service.read(m_codigoInt); }))
+    // m_money keeps the subtotal on screen: cashing charges that or nothing
+    data::CounterMoney now;
+    if (!guarded(this, [&] { now = m_service.read(m_codigoInt); }))
         return;
-    if (!m_money.pago.isEmpty()) {
+    if (!now.pago.isEmpty()) {
         inform(this, kCashedUseSettlement);
+        reconcile();
         return;
     }
     if (!confirm(this, QStringLiteral("Deseja lançar o Caixa?")))
         return;
     if (m_money.preco <= 0) {
         inform(this, QStringLiteral("Não existe nenhum exame cadastrado ou não foi lançado o valor recebido!"));
+        reconcile();
         return;
     }
     const std::optional<core::Cents> discount = typedAmount(m_discount, QStringLiteral("Desconto"));
     if (!discount)
         return;
-    if (m_money.faturado == kPlanBilled) {
-        if (guarded(this, [&] { m_service.cashPlanBilled(m_codigoInt, *discount); })) {
+    if (now.faturado == kPlanBilled) {
+        if (guarded(this, [&] { m_service.cashPlanBilled(m_codigoInt, {m_money.preco, *discount, 0}); })) {
             refresh();
             emit changed();
             emit observationsWanted();
+        } else {
+            reconcile();
         }
         return;
     }
-    if (m_money.faturado != kClientPays)
+    if (now.faturado != kClientPays)
         return;
     const std::optional<core::Cents> received = typedAmount(m_received, QStringLiteral("Sinal"));
     if (!received)
         return;
+    const data::AtCounter amounts{m_money.preco, *discount, *received};
     core::Cashing c;
-    if (!guarded(this, [&] { c = m_service.cashing(m_codigoInt, *discount, *received); }))
+    if (!guarded(this, [&] { c = m_service.cashing(m_codigoInt, amounts); })) {
+        reconcile();
         return;
-    m_pendingDiscount = *discount;
-    m_pendingReceived = *received;
+    }
+    m_pending = amounts;
     // What the panel's "Gravar" will write, shown before it is written.
     m_received->setText(boxText(c.sinal));
     m_balance->setText(boxText(c.saldo));
@@ -364,7 +388,7 @@ void CashCounter::cash()
     m_paidInFull->setText(c.pago);
     m_paymentForm->setCurrentIndex(0);
     m_paymentPreDate->clearDate();
-    m_obs->setPlainText(m_money.obs);
+    m_obs->setPlainText(now.obs);
     showOnly(m_paymentPanel);
     m_paymentForm->setFocus();
 }
@@ -387,11 +411,10 @@ void CashCounter::savePayment()
         return;
     const QString forma = m_paymentForm->currentText();
     core::Cashing c;
-    if (!guarded(this, [&] {
-            c = m_service.cash(m_codigoInt, m_pendingDiscount, m_pendingReceived, forma, preDate,
-                               m_obs->toPlainText());
-        }))
+    if (!guarded(this, [&] { c = m_service.cash(m_codigoInt, m_pending, forma, preDate, m_obs->toPlainText()); })) {
+        reconcile();
         return;
+    }
     refresh();
     emit changed();
     inform(this, QStringLiteral("Faturamento executado com sucesso!"));
@@ -412,7 +435,8 @@ void CashCounter::settle()
         refresh();
         return;
     }
-    m_owed->setText(QStringLiteral("R$ ") + core::moneyText8(core::owed(m_money.preco, m_money.desconto, m_money.sinal)));
+    m_shownOwed = m_money.owed();
+    m_owed->setText(QStringLiteral("R$ ") + core::moneyText8(m_shownOwed));
     m_settlementForm->setCurrentIndex(0);
     m_settlementPreDate->clearDate();
     showOnly(m_settlementPanel);
@@ -424,8 +448,10 @@ void CashCounter::saveSettlement()
     std::optional<QDate> preDate;
     if (!typedPreDate(m_settlementPreDate, preDate))
         return;
-    if (!guarded(this, [&] { m_service.settle(m_codigoInt, m_settlementForm->currentText(), preDate); }))
+    if (!guarded(this, [&] { m_service.settle(m_codigoInt, m_shownOwed, m_settlementForm->currentText(), preDate); })) {
+        reconcile();
         return;
+    }
     inform(this, QStringLiteral("Débito do cliente finalizado!"));
     m_settlementPanel->hide();
     refresh();

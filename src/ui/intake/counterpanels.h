@@ -7,6 +7,9 @@
 // data::PaymentService: cashing is written only by the payment panel's
 // "Gravar" (the requisition's money, its observations and the cash-book
 // entry at once), so leaving that panel by its exit image writes nothing.
+// Each write carries what the screen showed (the subtotal, the amount owed):
+// the service refuses it when another workstation changed the requisition
+// since, and the screen then shows the requisition as it is.
 #include "data/intake/payment.h"
 #include "ui/intake/requisitionprints.h"
 
@@ -98,7 +101,12 @@ private:
     QFrame *buildDiscountPanel();
     QFrame *buildPaymentPanel();
     QFrame *buildSettlementPanel();
+    // Shows `panel` and hides the others (all of them for nullptr).
     void showOnly(QFrame *panel);
+    // After a refused action: when another workstation changed the
+    // requisition's money meanwhile, the panels close and the screen shows
+    // it as it is now.
+    void reconcile();
     // The amount typed in a box of "  Caixa  " (empty counts 0), or nothing
     // after telling what is wrong.
     std::optional<core::Cents> typedAmount(QLineEdit *box, const QString &caption);
@@ -114,9 +122,10 @@ private:
     bool m_idle = true;
     // The last "Calcular" of the percentage panel.
     std::optional<core::PercentDiscount> m_calculated;
-    // What "Caixa" took from the boxes for the payment panel.
-    core::Cents m_pendingDiscount = 0;
-    core::Cents m_pendingReceived = 0;
+    // What "Caixa" took from the screen for the payment panel.
+    data::AtCounter m_pending;
+    // The "Saldo devedor" the settlement panel shows.
+    core::Cents m_shownOwed = 0;
 
     QLineEdit *m_subtotal = nullptr;
     QLineEdit *m_discount = nullptr;

@@ -415,6 +415,10 @@ void TFrmPedidos::removeExam()
     }
     if (m_entering)
         cancelExam();
+    // The money of a cashed requisition is in the cash book: it is reopened
+    // first, as for adding, and the operator then removes the exam.
+    if (offeredReopening())
+        return;
     const QString code = m_lines->item(current.row(), 0)->text();
     const QString description = m_lines->item(current.row(), 1)->text();
     if (!confirm(this, data::RequisitionEntry::removeQuestion(description)))

@@ -55,7 +55,8 @@ public:
     void saveExam();
     // "Cancelar": back to idle, nothing added.
     void cancelExam();
-    // "Excluir": asks, and removes the selected exam line.
+    // "Excluir": asks, and removes the selected exam line; on a cashed
+    // requisition offers to reopen it instead.
     void removeExam();
     // "Por Grupo": adds the exams of the group chosen in the drop-down.
     void addGroup();
