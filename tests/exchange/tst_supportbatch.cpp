@@ -456,6 +456,50 @@ private Q_SLOTS:
                 QCOMPARE(f.permissions() & kOthers, QFileDevice::Permissions());
     }
 
+    // A batch cut short leaves its file half written under a temporary name;
+    // a batch of the other laboratory, or of the same one into another
+    // folder, named alike in the same second and kept, must not make the next
+    // batch take the half file for a kept one.
+    void leftoverSettledByItsOwnRecord_data()
+    {
+        QTest::addColumn<bool>("otherLab");
+        QTest::newRow("the other laboratory's batch") << true;
+        QTest::newRow("a batch into another folder") << false;
+    }
+    void leftoverSettledByItsOwnRecord()
+    {
+        QFETCH(bool, otherLab);
+        Lab lab;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("lote")), elsewhere = dir.filePath(QStringLiteral("outra"));
+        QDir().mkpath(elsewhere);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVANE_CONFIG"), dir.filePath(QStringLiteral("quorvane.ini")));
+        const QStringList args = {"apoio", "db", lab.t.settings().path, "--pasta", folder};
+        lab.t.database().close(); // the embedded engine gives the file to one process at a time
+        const qvtest::KilledRun run = qvtest::killAt(QStringLiteral(QV_ADMIN_EXE), args, QStringLiteral("lote-metade"), env);
+        QVERIFY2(run.reached, qPrintable(run.err));
+        lab.t.database().open(lab.t.settings());
+        const QStringList left = entries(folder);
+        QCOMPARE(left.size(), 1);
+        const QDateTime second = QDateTime::fromString(left.first().mid(5, 14), QStringLiteral("ddMMyyyyhhmmss"));
+        QVERIFY2(second.isValid(), qPrintable(left.first()));
+
+        // the same second's batch, kept, under the same name elsewhere
+        const data::exchange::SupportBatch kept =
+            SupportBatchService(lab.context.session()).write(otherLab ? SupportLab::Pardini : SupportLab::Db, elsewhere, second);
+        QCOMPARE(QFileInfo(kept.path).fileName(), left.first().mid(1, left.first().indexOf(QLatin1String(".lote-")) - 1));
+
+        lab.t.database().close();
+        QString err;
+        QCOMPARE(qvtest::runToEnd(QStringLiteral(QV_ADMIN_EXE), args, env, nullptr, &err), 0);
+        lab.t.database().open(lab.t.settings());
+        const BatchCheck c = checkBatches(lab.t.db(), folder, SupportLab::Db,
+                                          otherLab ? QStringList{"01-0000000131"} : QStringList{"01-0000000131", "01-0000000123", "01-0000000130"});
+        QVERIFY2(c.wrong.isEmpty(), qPrintable(c.wrong.join(u'\n')));
+        QCOMPARE(c.pending, 0);
+    }
+
     // quorvane-admin apoio: the path on success, 1 with the message, 64 for
     // bad arguments.
     void adminCommand()

@@ -110,21 +110,15 @@ std::vector<cx::DbOrder> markedDb(const QSqlDatabase &db)
 // the driver cannot tell).
 int markSent(const QSqlDatabase &db, Flags f)
 {
-    constexpr int kAttempts = 5;
-    for (int attempt = 1;; ++attempt) {
-        try {
+    return retryingConflicts(
+        [&] {
             return exec(db, QStringLiteral("Update paciente set %1 = :vsim where ").arg(QLatin1String(f.sent)) + pending(f),
                         {{":vsim", kSim}, {":vnao", kNao}})
                 .numRowsAffected();
-        } catch (const DbError &e) {
-            if (isLockTimeout(e))
-                throw DbError(QStringLiteral("Outro computador está gravando um lote deste laboratório há mais de %1 "
-                                             "segundos. Nada foi gravado; tente de novo.")
-                                  .arg(transactionmode::kLockTimeoutSeconds));
-            if (!isWriteConflict(e) || attempt == kAttempts)
-                throw;
-        }
-    }
+        },
+        QStringLiteral("Outro computador está gravando um lote deste laboratório há mais de %1 segundos. Nada foi "
+                       "gravado; tente de novo.")
+            .arg(transactionmode::kLockTimeoutSeconds));
 }
 
 QString cannotWrite(const QString &path, const QString &why)
@@ -192,22 +186,31 @@ const QRegularExpression &temporaryPattern()
     return p;
 }
 
-// True when the activity log holds the record of the batch file `name`,
-// which its batch writes in the transaction of its marks. The lot's date
-// is in the name (CODNET + ddmmyyyy + hhmmss + ".xml"), and the record is
-// dated with it.
-bool batchRecorded(const QSqlDatabase &db, const QString &name)
+// How a batch file is named in the activity log: its folder's canonical
+// path and its name, so that batches of the other laboratory, or of this
+// one in another folder, named alike in the same second, never stand for it.
+QString recordedAs(const QString &path)
 {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(info.fileName());
+}
+
+// True when the activity log holds the record of `lab`'s batch file
+// `path`, which its batch writes in the transaction of its marks. The lot's
+// date is in the name (CODNET + ddmmyyyy + hhmmss + ".xml"), and the record
+// is dated with it.
+bool batchRecorded(const QSqlDatabase &db, SupportLab lab, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
     const QDate date = QDate::fromString(name.chopped(4).right(14).left(8), QStringLiteral("ddMMyyyy"));
     if (!date.isValid())
         return false;
-    QSqlQuery q = exec(db,
-                       QStringLiteral("select obs from logs where data = :vdata and atividade in (:vpardini, :vdb)"),
-                       {{":vdata", date},
-                        {":vpardini", activityText(Activity::PardiniBatch)},
-                        {":vdb", activityText(Activity::DbBatch)}});
+    const QString recorded = recordedAs(path);
+    QSqlQuery q = exec(db, QStringLiteral("select obs from logs where data = :vdata and atividade = :vatividade"),
+                       {{":vdata", date}, {":vatividade", activityText(activityOf(lab))}});
     while (q.next())
-        if (text(q.value(0)) == name)
+        if (text(q.value(0)) == recorded)
             return true;
     return false;
 }
@@ -216,7 +219,7 @@ bool batchRecorded(const QSqlDatabase &db, const QString &name)
 // left in `folder` (held): one whose marks were kept takes its name, one
 // whose marks were undone is removed, so that each requisition is in one
 // whole file and marked, or pending with no file naming it.
-void settleLeftovers(const QSqlDatabase &db, const QString &folder, const QString &tag)
+void settleLeftovers(const QSqlDatabase &db, SupportLab lab, const QString &folder, const QString &tag)
 {
     const QDir dir(folder);
     bool changed = false;
@@ -226,7 +229,7 @@ void settleLeftovers(const QSqlDatabase &db, const QString &folder, const QStrin
             continue; // not a batch file, or another database's
         const QString temporary = dir.filePath(name);
         const QString final = dir.filePath(m.captured(1));
-        if (!batchRecorded(db, m.captured(1))) {
+        if (!batchRecorded(db, lab, final)) {
             QFile::remove(temporary);
         } else if (QFileInfo::exists(final)) {
             // cut short between the two names of one file
@@ -310,7 +313,7 @@ SupportBatch SupportBatchService::write(SupportLab lab, const QString &folder, c
     // checks the name before anything is read or written
     const FolderLock lock(folder, fileInFolder(folder, cx::batchFileName(codNet, moment)));
     const QString tag = databaseTag(db);
-    settleLeftovers(db, folder, tag);
+    settleLeftovers(db, lab, folder, tag);
 
     // The marks and the file's record are one transaction; the file is
     // written whole under a temporary name before it commits, and takes its
@@ -347,7 +350,7 @@ SupportBatch SupportBatchService::write(SupportLab lab, const QString &folder, c
     writeTemporary(temporary, batch.path, cx::toWindows1252(batch.xml));
     pausePoint("lote-temporario");
     try {
-        appendLog(db, LogEntry{activityOf(lab), m_session.user(), {}, {}, {}, QFileInfo(batch.path).fileName()}, moment);
+        appendLog(db, LogEntry{activityOf(lab), m_session.user(), {}, {}, {}, recordedAs(batch.path)}, moment);
         pausePoint("lote-registrado");
     } catch (...) {
         QFile::remove(temporary);
