@@ -86,25 +86,6 @@ int publish(const QString &from, const QString &to, bool replace)
     return error;
 }
 
-QString systemErrorText(int error)
-{
-    switch (error) {
-    case ENOENT: return QStringLiteral("a pasta ou o arquivo não existe");
-    case ENOTDIR: return QStringLiteral("o caminho passa por um arquivo que não é pasta");
-    case EACCES:
-    case EPERM: return QStringLiteral("sem permissão de acesso");
-    case EEXIST: return QStringLiteral("já existe um arquivo com esse nome");
-    case ENOSPC:
-    case EDQUOT: return QStringLiteral("o disco está cheio");
-    case EROFS: return QStringLiteral("o disco só permite leitura");
-    case EISDIR: return QStringLiteral("o caminho é uma pasta");
-    case ENAMETOOLONG: return QStringLiteral("o caminho é longo demais");
-    case EIO: return QStringLiteral("erro de leitura ou gravação no disco");
-    case EXDEV: return QStringLiteral("os dois nomes estão em discos diferentes");
-    default: return QStringLiteral("erro do sistema número %1").arg(error);
-    }
-}
-
 TemporaryName::TemporaryName(QString finalPath, const QString &kind) : m_final(std::move(finalPath))
 {
     sweep(QFileInfo(m_final).absolutePath(), kind);

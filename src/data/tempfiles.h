@@ -11,6 +11,8 @@
 //   TemporaryName temp(backupFile, QStringLiteral("backup"));
 //   ... write temp.path() ...
 //   temp.publish();          // or nothing: the destructor removes it
+#include "core/exchange/ownerfile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +38,7 @@ int publish(const QString &from, const QString &to, bool replace);
 void syncFolder(const QString &folder);
 
 // A system error in Portuguese, for messages people read.
-QString systemErrorText(int error);
+using core::exchange::systemErrorText;
 
 class TemporaryName {
 public:

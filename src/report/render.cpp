@@ -2,6 +2,8 @@
 
 #include "report/reporterror.h"
 
+#include "core/exchange/ownerfile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
@@ -195,11 +197,12 @@ void writePdf(const Document &document, QIODevice *device)
 
 void writePdf(const Document &document, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // a report names the animal and its owner: readable by its owner only
+    core::exchange::OwnerOnlyFile file(path);
+    if (!file.open())
         throw ReportError(path, 0, QStringLiteral("não foi possível gravar o PDF: %1").arg(file.errorString()));
-    writePdf(document, &file);
-    if (!file.flush() || file.error() != QFileDevice::NoError)
+    writePdf(document, &file.device());
+    if (!file.commit())
         throw ReportError(path, 0, QStringLiteral("não foi possível gravar o PDF: %1").arg(file.errorString()));
 }
 

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         QString why;
         QVERIFY(!writeOwnerOnly(dir.filePath(QStringLiteral("falta/arquivo.xml")), "x", &why));
-        QCOMPARE(why, QStringLiteral("a pasta não existe"));
+        QCOMPARE(why, QStringLiteral("a pasta ou o arquivo não existe"));
 
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta.xml")));
         QVERIFY(!writeOwnerOnly(dir.filePath(QStringLiteral("pasta.xml")), "x", &why));

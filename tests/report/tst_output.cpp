@@ -223,7 +223,13 @@ private Q_SLOTS:
     void fontSubsetsAreTaggedAndObjectsFound()
     {
         const QString pdf = m_dir.filePath(QStringLiteral("fontes.pdf"));
+        { // an older copy readable by all is replaced by an owner-only one
+            QFile old(pdf);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.setPermissions(old.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        }
         writePdf(sampleDocument(QString()), pdf);
+        QCOMPARE(QFileInfo(pdf).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         QProcess fonts;
         fonts.start(QStringLiteral("pdffonts"), {pdf});
         QVERIFY(fonts.waitForFinished(30000));

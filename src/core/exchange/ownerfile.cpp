@@ -15,25 +15,19 @@ namespace qv::core::exchange {
 QString systemErrorText(int error)
 {
     switch (error) {
+    case ENOENT: return QStringLiteral("a pasta ou o arquivo não existe");
+    case ENOTDIR: return QStringLiteral("o caminho passa por um arquivo que não é pasta");
     case EACCES:
-    case EPERM:
-        return QStringLiteral("sem permissão");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("a pasta não existe");
+    case EPERM: return QStringLiteral("sem permissão de acesso");
+    case EEXIST: return QStringLiteral("já existe um arquivo com esse nome");
     case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("disco cheio");
-    case EROFS:
-        return QStringLiteral("o disco só permite leitura");
-    case EISDIR:
-        return QStringLiteral("já existe uma pasta com esse nome");
-    case ENAMETOOLONG:
-        return QStringLiteral("nome longo demais");
-    case EIO:
-        return QStringLiteral("erro de leitura ou gravação no disco");
-    default:
-        return QStringLiteral("erro %1 do sistema").arg(error);
+    case EDQUOT: return QStringLiteral("o disco está cheio");
+    case EROFS: return QStringLiteral("o disco só permite leitura");
+    case EISDIR: return QStringLiteral("já existe uma pasta com esse nome");
+    case ENAMETOOLONG: return QStringLiteral("o caminho é longo demais");
+    case EIO: return QStringLiteral("erro de leitura ou gravação no disco");
+    case EXDEV: return QStringLiteral("os dois nomes estão em discos diferentes");
+    default: return QStringLiteral("erro do sistema número %1").arg(error);
     }
 }
 

@@ -36,7 +36,7 @@ public:
     // Leaves the destination as it was and removes the temporary file.
     void discard();
 
-    // Why the last step failed, in Portuguese ("sem permissão", "disco cheio").
+    // Why the last step failed, in Portuguese ("sem permissão de acesso").
     QString errorString() const { return m_error; }
     const QString &path() const { return m_path; }
 
@@ -53,8 +53,8 @@ private:
 // reason in `why`, when it could not; the destination is then unchanged.
 bool writeOwnerOnly(const QString &path, const QByteArray &bytes, QString *why = nullptr);
 
-// A system error number (errno) as a person reads it: "sem permissão",
-// "disco cheio", "a pasta não existe"...
+// A system error number (errno) as a person reads it: "sem permissão de
+// acesso", "o disco está cheio", "a pasta ou o arquivo não existe"...
 QString systemErrorText(int error);
 
 } // namespace qv::core::exchange
