@@ -6,6 +6,7 @@
 // and the money may never be wrong, checked while they run and at the end.
 // The counts are printed for the record.
 #include "dbfixture.h"
+#include "killpoint.h"
 #include "moneybooks.h"
 #include "testregistry.h"
 
@@ -199,6 +200,58 @@ private Q_SLOTS:
         QCOMPARE(stored(3), tally.last.value("resultados1/3"));
         QVERIFY2(stored(1) == tally.last.value("resultados0/1") || stored(1) == tally.last.value("resultados1/1"),
                  qPrintable(stored(1)));
+    }
+
+    // The counter killed (kill -9) at each moment of a cash, on the embedded
+    // engine and on the server: the requisition is cashed with its entry or
+    // open with none, its row is not left locked, and the next cash works.
+    void killedCashIsWholeOrAbsent_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
+    void killedCashIsWholeOrAbsent()
+    {
+        QFETCH(bool, onServer);
+        if (onServer)
+            QV_NEED_SERVER();
+        TempDatabase t(onServer ? TempDatabase::Where::Server : TempDatabase::Where::Embedded);
+        prepare(t.db());
+        const QString code = kRequisitions.first();
+        const QString worker = QCoreApplication::applicationDirPath() + "/qv_money_worker";
+        const QStringList args{onServer ? t.settings().target() : t.settings().path, "caixa", "1", code};
+        for (const QString point : {"caixa-travado", "caixa-lancado", "caixa-confirmado"}) {
+            if (!onServer)
+                t.database().close(); // the embedded engine gives the file to one process at a time
+            const qvtest::KilledRun killed = qvtest::killAt(worker, args, point);
+            QVERIFY2(killed.reached, qPrintable(point + ' ' + killed.err));
+            if (!onServer)
+                t.database().open(t.settings());
+            QString why = qvtest::moneyBooksError(t.db(), code);
+            QVERIFY2(why.isEmpty(), qPrintable(point + ": " + why));
+            auto cashed = [&] {
+                Session session(t.db(), "CORRIDA");
+                session.refreshRights();
+                return RequisitionEntry(session, code).requisition().cashed();
+            };
+            QCOMPARE(cashed(), point == QLatin1String("caixa-confirmado"));
+
+            // the next workstation's cash (nothing to do once cashed)
+            if (!onServer)
+                t.database().close();
+            QString out;
+            QCOMPARE(qvtest::runToEnd(worker, args, QProcessEnvironment::systemEnvironment(), &out), 0);
+            if (!onServer)
+                t.database().open(t.settings());
+            QVERIFY2(out.startsWith("OK "), qPrintable(out));
+            why = qvtest::moneyBooksError(t.db(), code);
+            QVERIFY2(why.isEmpty(), qPrintable(point + ": " + why));
+            QVERIFY(cashed());
+            Session session(t.db(), "CORRIDA");
+            session.refreshRights();
+            RequisitionEntry(session, code).reopen();
+        }
     }
 };
 QV_TEST(RaceTest)

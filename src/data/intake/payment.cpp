@@ -5,6 +5,7 @@
 #include "data/activitylog.h"
 #include "data/intake/cashbook.h"
 #include "data/intake/requisitionentry.h"
+#include "data/pausepoint.h"
 #include "data/sql.h"
 
 namespace qv::data {
@@ -82,6 +83,7 @@ void insertEntry(const QSqlDatabase &db, const CashEntry &e)
           {QStringLiteral(":vcred"), e.credito.value_or(0.0)},
           {QStringLiteral(":vpre"), e.dataPre.isValid() ? QVariant(e.dataPre) : QVariant(QMetaType(QMetaType::QDateTime))},
           {QStringLiteral(":vfat"), e.faturado}});
+    pausePoint("caixa-lancado");
 }
 
 QVariant money(core::Cents c)
@@ -147,6 +149,7 @@ core::Cashing PaymentService::cash(const QString &codigoInt, const AtCounter &am
     return retryingConflicts([&] {
         Transaction tr(db);
         const CounterMoney m = lockCashable(db, codigoInt, amounts.shownPreco);
+        pausePoint("caixa-travado");
         const core::Cashing c = accepted(core::cash(m.preco, amounts.desconto, amounts.received));
         exec(db,
              QStringLiteral("update paciente set preco = :vpreco, desconto = :vdesc, sinal = :vsinal, saldo = :vsaldo, "
@@ -168,6 +171,7 @@ core::Cashing PaymentService::cash(const QString &codigoInt, const AtCounter &am
         e.faturado = m.faturado;
         insertEntry(db, e);
         tr.commit();
+        pausePoint("caixa-confirmado");
         return c;
     });
 }
