@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace qv::documents {
@@ -89,6 +90,20 @@ PostTransferOutcome upload(const data::Session &session, const data::ServerAccou
     return {true, QStringLiteral("Transferido para webservice da Trevalune"), {}};
 }
 
+// Imports the file `path` of `post` (a download or a file brought by hand):
+// all or nothing.
+PostTransferOutcome importFile(PostExchange &exchange, PostDirection direction, const QString &post,
+                               const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw data::Refusal(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
+    const data::exchange::PostImportSummary summary = direction == PostDirection::ReceiveAtCentral
+                                                          ? exchange.importRequisitions(post, file)
+                                                          : exchange.importResults(post, file);
+    return {true, summary.finished, summary.lines.join(QLatin1Char('\n'))};
+}
+
 } // namespace
 
 PostTransferOutcome runPostTransfer(data::Session &session, const data::ConfigFile &config,
@@ -137,14 +152,28 @@ PostTransferOutcome runPostTransfer(data::Session &session, const data::ConfigFi
         return failed(session, QStringLiteral("download de ") + name, got,
                       QStringLiteral("Erro no download: ") + got.message);
     step(60);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw data::Refusal(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
-    const data::exchange::PostImportSummary summary = direction == PostDirection::ReceiveAtCentral
-                                                          ? exchange.importRequisitions(post, file)
-                                                          : exchange.importResults(post, file);
+    PostTransferOutcome outcome = importFile(exchange, direction, post, path);
     step(100);
-    return {true, summary.finished, summary.lines.join(QLatin1Char('\n'))};
+    return outcome;
+}
+
+PostTransferOutcome importPostFile(data::Session &session, const QString &path)
+{
+    PostExchange exchange(session);
+    session.require(data::right::Postos);
+    const QString codnet = exchange.codnet();
+    const QString name = QFileInfo(path).fileName();
+    const bool requisitionFile = name.endsWith(QLatin1String("PC.xml"));
+    const bool resultsFile = name.endsWith(QLatin1String("CP.xml"));
+    const QString post = name.mid(codnet.size(), name.size() - codnet.size() - 6);
+    if (!name.startsWith(codnet) || (!requisitionFile && !resultsFile) || post.isEmpty())
+        throw data::Refusal(QStringLiteral("O arquivo \"%1\" não é um arquivo de posto de coleta deste laboratório. O "
+                                           "nome deve ser o Código Net (%2), o código do posto e PC.xml (requisições "
+                                           "do posto, importadas na central) ou CP.xml (resultados, importados no "
+                                           "posto). Nada foi importado.")
+                                .arg(name, codnet));
+    return importFile(exchange, requisitionFile ? PostDirection::ReceiveAtCentral : PostDirection::ReceiveAtPost, post,
+                      path);
 }
 
 } // namespace qv::documents

@@ -50,4 +50,12 @@ PostTransferOutcome runPostTransfer(data::Session &session, const data::ConfigFi
                                     const data::SecretBox &secrets, PostDirection direction, const QString &post,
                                     const PostProgress &progress = {});
 
+// Imports a file brought by hand (a post without a connection): a post's
+// requisitions, CODNET + post + "PC.xml", at the central, or a post's
+// results, CODNET + post + "CP.xml", at the post; the name tells which and
+// for which post. The same checks as a download, all or nothing: a file
+// refused, by its name or by the import, throws data::Refusal and changes
+// nothing.
+PostTransferOutcome importPostFile(data::Session &session, const QString &path);
+
 } // namespace qv::documents

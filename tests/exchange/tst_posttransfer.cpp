@@ -5,6 +5,7 @@
 // a server down or not set up, and a damaged file change nothing.
 #include "../net/loopbackserver.h"
 #include "../net/testfiles.h"
+#include "killpoint.h"
 #include "postfixture.h"
 #include "recordingsink.h"
 #include "refusal.h"
@@ -260,6 +261,65 @@ private Q_SLOTS:
                  QStringLiteral("outra-senha"));
         data::saveServerAccount(m_central->config, m_central->secrets, data::ExchangeServer::CollectionPost, before);
         m_central->lab.run("update senhas set configuracao = null where usuario = 'ADMIN'");
+    }
+
+    // A file brought by hand, imported by quorvane-admin posto importar
+    // killed (kill -9) before, while and after the import writes: the central
+    // holds nothing of it or all of it, and the next import leaves what one
+    // whole import leaves. A file whose name says nothing of a post is
+    // refused, and the screen's "Importar arquivo" imports as the command does.
+    void importByHand()
+    {
+        QVERIFY(m_post->run(PostDirection::SendToCentral).ok);
+        QTemporaryDir stick;
+        const QString file = stick.filePath(QStringLiteral("QV02PC.xml"));
+        QVERIFY(QFile::copy(m_post->localFile(QStringLiteral("QV02PC.xml")), file));
+        QStringList whole;
+        for (const QString point : {"posto-importando", "posto-confirmando", "posto-importado"}) {
+            Installation central;
+            const data::ConnectionSettings settings = central.lab.lab.settings();
+            const QStringList before = central.lab.dump();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QUORVANE_CONFIG"), central.config.path());
+            const QStringList args{"posto", "importar", settings.target(), file};
+            central.lab.lab.database().close(); // one process at a time on the embedded engine
+            const qvtest::KilledRun killed = qvtest::killAt(QStringLiteral(QV_ADMIN_EXE), args, point, env);
+            QVERIFY2(killed.reached, qPrintable(point + u' ' + killed.err));
+            central.lab.lab.database().open(settings);
+            const QStringList left = central.lab.dump();
+            if (point == QLatin1String("posto-importado"))
+                QCOMPARE(left, whole);
+            else
+                QVERIFY2(left == before, qPrintable(point));
+            central.lab.lab.database().close();
+            QString out;
+            QCOMPARE(qvtest::runToEnd(QStringLiteral(QV_ADMIN_EXE), args, env, &out), 0);
+            central.lab.lab.database().open(settings);
+            QVERIFY2(out.contains(QStringLiteral("Finalizada a importação para Central")), qPrintable(out));
+            if (whole.isEmpty())
+                whole = central.lab.dump();
+            QCOMPARE(central.lab.dump(), whole);
+            QCOMPARE(central.lab.value("select count(*) from paciente where lab = '02'").toInt(), 2);
+        }
+
+        // a name that is not CODNET + post + PC.xml or CP.xml
+        const QString renamed = stick.filePath(QStringLiteral("requisicoes.xml"));
+        QVERIFY(QFile::copy(file, renamed));
+        const QStringList before = m_central->lab.dump();
+        data::Session session = m_central->lab.session();
+        QVERIFY(qvtest::refusalOf([&] { documents::importPostFile(session, renamed); })
+                    .contains(QStringLiteral("não é um arquivo de posto de coleta deste laboratório")));
+        QCOMPARE(m_central->lab.dump(), before);
+
+        qvtest::RecordingSink sink;
+        ui::AppContext context(m_central->lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        ui::TFrmTrabPosto form(context, nullptr, m_central->config, m_central->secrets);
+        QCOMPARE(form.importButton()->text(), QStringLiteral("&Importar arquivo"));
+        form.importFile(file);
+        QCOMPARE(sink.messages, QStringList{QStringLiteral("Finalizada a importação para Central")});
+        QVERIFY(form.textArea()->toPlainText().contains(QStringLiteral("CODIGO INT..: 02-0000000001")));
+        QCOMPARE(m_central->lab.dump(), whole);
     }
 
     // quorvane-admin posto, with the installation's configuration file.

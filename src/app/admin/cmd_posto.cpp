@@ -1,7 +1,8 @@
 // quorvane-admin posto: the collection-post exchange without a window, as
 // the collection-post screen runs it, for laboratories that exchange on a
 // schedule. The server and the data folder come from the configuration file
-// (QUORVANE_CONFIG names another one).
+// (QUORVANE_CONFIG names another one). "importar" reads a file brought by
+// hand instead of downloading it.
 #include "command.h"
 
 #include "data/configfile.h"
@@ -40,9 +41,10 @@ int runPosto(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (positional.size() != 3 || user.isEmpty())
         return admin::kUsageError;
+    const bool byHand = positional[0] == QLatin1String("importar");
     const auto direction = std::find_if(kDirections.begin(), kDirections.end(),
                                         [&](const auto &d) { return positional[0] == QLatin1String(d.first); });
-    if (direction == kDirections.end())
+    if (direction == kDirections.end() && !byHand)
         return admin::kUsageError;
     return admin::reportingErrors(err, [&] {
         data::Database database(QStringLiteral("qv-admin-posto"));
@@ -51,8 +53,10 @@ int runPosto(const QStringList &args, QTextStream &out, QTextStream &err)
         data::schema::prepareForUse(db, positional[1]);
         data::Session session(db, user);
         session.refreshRights();
-        const documents::PostTransferOutcome outcome = documents::runPostTransfer(
-            session, data::ConfigFile(), data::SecretBox(), direction->second, positional[2]);
+        const documents::PostTransferOutcome outcome =
+            byHand ? documents::importPostFile(session, positional[2])
+                   : documents::runPostTransfer(session, data::ConfigFile(), data::SecretBox(), direction->second,
+                                                positional[2]);
         if (!outcome.ok) {
             err << outcome.message << '\n';
             return 1;
@@ -64,6 +68,9 @@ int runPosto(const QStringList &args, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-QV_ADMIN_COMMAND("posto", "enviar-central|receber-central|enviar-posto|receber-posto BANCO POSTO [--usuario NOME]",
-                 "troca os arquivos de requisições e resultados com um posto de coleta pelo servidor dos postos",
+QV_ADMIN_COMMAND("posto",
+                 "enviar-central|receber-central|enviar-posto|receber-posto BANCO POSTO [--usuario NOME]\n"
+                 "  posto importar BANCO ARQUIVO [--usuario NOME]",
+                 "troca os arquivos de requisições e resultados com um posto de coleta pelo servidor dos postos; "
+                 "importar lê um arquivo trazido à mão (CODNET + posto + PC.xml na central, CP.xml no posto)",
                  runPosto)

@@ -1,5 +1,6 @@
 #include "data/exchange/postexchange.h"
 
+#include "data/pausepoint.h"
 #include "data/requisitionwriter.h"
 #include "data/schema.h"
 #include "data/sql.h"
@@ -364,6 +365,7 @@ PostImportSummary PostExchange::importRequisitions(const QString &post, QIODevic
                                        r.nome));
             held.finish();
             updateOrInsert(statements, "PACIENTE", requisitionValues(r), "CODIGO_INT");
+            pausePoint("posto-importando");
             ++summary.requisitions;
             summary.lines << QStringLiteral("NOME........: ") + r.nome << QStringLiteral("CODNET......: ") + r.codnet
                           << QStringLiteral("CODIGO INT..: ") + r.codigoint << separator('=', 89);
@@ -416,7 +418,9 @@ PostImportSummary PostExchange::importRequisitions(const QString &post, QIODevic
         existing.finish();
         held.finish();
         statements.clear();
+        pausePoint("posto-confirmando");
         t.commit();
+        pausePoint("posto-importado");
     }
     summary.finished = QStringLiteral("Finalizada a importação para Central");
     return summary;
@@ -503,11 +507,14 @@ PostImportSummary PostExchange::importResults(const QString &post, QIODevice &de
                 found = replaced.insert(key, kept);
             }
             statements.insert("RESULT", rowOf(resultValues(r, *found)));
+            pausePoint("posto-importando");
             ++summary.resultRows;
             requisitions.insert(r.codigoint);
         }
         statements.clear();
+        pausePoint("posto-confirmando");
         t.commit();
+        pausePoint("posto-importado");
         summary.requisitions = int(requisitions.size());
     }
     if (summary.skippedRows > 0)

@@ -1,7 +1,9 @@
 #include "ui/exchange/tfrmtrabposto.h"
 
 #include "data/exchange/postexchange.h"
+#include "data/exchangesettings.h"
 #include "ui/common/appcontext.h"
+#include "ui/common/filedialogs.h"
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
 #include "ui/exchange/serveraccountdialog.h"
@@ -53,6 +55,17 @@ TFrmTrabPosto::TFrmTrabPosto(AppContext &context, QWidget *parent, data::ConfigF
         buttons->addWidget(m_buttons[i]);
         connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { openPanel(PostDirection(i)); });
     }
+    m_importButton = new QPushButton(QStringLiteral("&Importar arquivo"), this);
+    m_importButton->setToolTip(QStringLiteral("Importa um arquivo de posto trazido à mão (PC.xml na central, CP.xml "
+                                              "no posto)"));
+    buttons->addWidget(m_importButton);
+    connect(m_importButton, &QPushButton::clicked, this, [this] {
+        const QString path = chooseFileToOpen(this, QStringLiteral("Importar arquivo de posto"),
+                                              data::exchangeFolder(m_config, data::ExchangeFolder::Postos),
+                                              QStringLiteral("Arquivos de posto (*PC.xml *CP.xml)"));
+        if (!path.isEmpty())
+            importFile(path);
+    });
     // the server's account, for whoever may change the settings
     m_serverButton = new QPushButton(QStringLiteral("Configurar servidor"), this);
     m_serverButton->setEnabled(context.session().has(data::right::Configuracao));
@@ -144,8 +157,19 @@ void TFrmTrabPosto::runAction()
     });
     m_action->setEnabled(true);
     m_progress->hide();
-    if (!finished)
-        return;
+    if (finished)
+        showOutcome(outcome);
+}
+
+void TFrmTrabPosto::importFile(const QString &path)
+{
+    documents::PostTransferOutcome outcome;
+    if (guarded(this, [&] { outcome = documents::importPostFile(m_context.session(), path); }))
+        showOutcome(outcome);
+}
+
+void TFrmTrabPosto::showOutcome(const documents::PostTransferOutcome &outcome)
+{
     if (!outcome.text.isEmpty() || outcome.ok)
         m_text->setPlainText(outcome.text);
     if (outcome.ok)
