@@ -243,7 +243,8 @@ private Q_SLOTS:
     }
 
     // A heading line ("LEUCOGRAMA") takes no value: the service refuses it
-    // and writes nothing, whatever the value.
+    // and writes nothing, whatever the value; nor does a value longer than
+    // its column.
     void headingTakesNoValue()
     {
         BloodCountLab &b = *m_lab;
@@ -263,10 +264,23 @@ private Q_SLOTS:
                             {{":v", b.code}})
                     .isNull());
         // the line under it takes its value
-        QVERIFY(service.store(chosen.rows[std::size_t(lineNamed(chosen.rows, "Leucócitos totais"))],
-                              QStringLiteral("9000"), chosen.catalog)
-                    .isEmpty());
+        core::ResultRow &line = chosen.rows[std::size_t(lineNamed(chosen.rows, "Leucócitos totais"))];
+        QVERIFY(service.store(line, QStringLiteral("9000"), chosen.catalog).isEmpty());
         QCOMPARE(b.stored("Leucócitos totais"), QStringLiteral("9000"));
+
+        // a value longer than the column is refused whole, not cut, by both
+        // ways of storing it; one as long as the column is kept
+        const QString tooLong(81, u'A');
+        const QString refusal = QStringLiteral("O campo \"Resultado de Leucócitos totais\" aceita no máximo 80 "
+                                               "caracteres; o texto digitado tem 81. Nada foi gravado.");
+        QCOMPARE(qvtest::refusalOf([&] { service.store(line, tooLong, chosen.catalog); }), refusal);
+        QCOMPARE(qvtest::refusalOf([&] { service.markAllEntered(b.code, QStringLiteral("HEMO"), &line, tooLong,
+                                                                chosen.catalog); }),
+                 refusal);
+        QCOMPARE(line.resultado, QStringLiteral("9000"));
+        QCOMPARE(b.stored("Leucócitos totais"), QStringLiteral("9000"));
+        service.store(line, tooLong.left(80), chosen.catalog);
+        QCOMPARE(b.stored("Leucócitos totais"), tooLong.left(80));
     }
 
     // Enter, the arrows and Tab go from line to line over the headings,

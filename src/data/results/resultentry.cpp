@@ -4,6 +4,7 @@
 #include "core/results/referencecheck.h"
 #include "data/activitylog.h"
 #include "data/errors.h"
+#include "data/recordstore.h"
 #include "data/sql.h"
 
 #include <QSqlQuery>
@@ -222,6 +223,18 @@ void ResultEntryService::writeRow(const core::ResultRow &row) const
           {QStringLiteral(":vcontrole"), row.controle}});
 }
 
+namespace {
+
+// The driver would cut a value longer than its column without a word: it is
+// refused whole instead, naming the line.
+void refuseTooLong(const core::ResultRow &row)
+{
+    checkTextWidth(QStringLiteral("RESULT"), QStringLiteral("RESULTADO"),
+                   QStringLiteral("Resultado de %1").arg(row.texto.trimmed()), row.resultado);
+}
+
+} // namespace
+
 QStringList ResultEntryService::store(core::ResultRow &row, const QString &resultado,
                                       const std::vector<core::LayoutLine> &catalog) const
 {
@@ -230,6 +243,7 @@ QStringList ResultEntryService::store(core::ResultRow &row, const QString &resul
         throw Refusal(kHeadingTakesNoValue.arg(row.texto));
     core::ResultRow next = row;
     next.resultado = resultado.toUpper();
+    refuseTooLong(next);
     const QStringList warnings = core::checkBeforeStore(next, catalog, m_locale);
     retryingConflicts([&] { writeRow(next); });
     row = next;
@@ -270,6 +284,7 @@ QStringList ResultEntryService::markAllEntered(const QString &codigoInt, const Q
     if (current) {
         stored = *current;
         stored->resultado = resultado.toUpper();
+        refuseTooLong(*stored);
         warnings = core::checkBeforeStore(*stored, catalog, m_locale);
     }
     retryingConflicts([&] {

@@ -362,7 +362,8 @@ void TFrmResultado::showRows()
         Line l;
         l.caption = new QLabel(r.texto, m_gridPanel);
         auto *value = new CaseBox(CaseBox::Case::Upper, m_gridPanel);
-        value->setMaxLength(80);
+        // no length limit on the box: a pasted value longer than the column
+        // would be cut without a word; the store refuses it instead
         value->setText(r.resultado);
         value->setObjectName(QStringLiteral("Resultado%1").arg(r.controle));
         value->setContextMenuPolicy(Qt::DefaultContextMenu);
