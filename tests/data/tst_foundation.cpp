@@ -402,6 +402,37 @@ private Q_SLOTS:
 };
 QV_TEST(CounterTest)
 
+// What the command line says of a database failure: never the engine's
+// English alone.
+class DbFailureTextTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commandLineTextIsPortuguese_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("deadlock") << "deadlock\nupdate conflicts with concurrent update\nconcurrent transaction number "
+                                     "is 4711 Unable to fetch row"
+                                  << "Este registro está sendo alterado em outra estação. Tente novamente em instantes.";
+        QTest::newRow("lock time-out") << "lock time-out on wait transaction\nobject PACIENTE is in use"
+                                       << "Outra estação reteve este registro por tempo demais. Nada foi gravado; tente "
+                                          "de novo.";
+        QTest::newRow("the program's own text") << "Requisição não encontrada: 01-0000000009"
+                                                << "Requisição não encontrada: 01-0000000009";
+        QTest::newRow("a quoted accent is no Portuguese")
+            << "Dynamic SQL Error \"sessão\"" << "O banco de dados recusou a operação. Detalhe técnico: Dynamic SQL "
+                                                  "Error \"sessão\"";
+        QTest::newRow("empty") << "" << "O banco de dados recusou a operação.";
+    }
+    void commandLineTextIsPortuguese()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, shown);
+        QCOMPARE(dbFailureText(engine), shown);
+    }
+};
+QV_TEST(DbFailureTextTest)
+
 // At start, secrets an older installation left in clear in the settings
 // row are sealed with the workstation's key, when it has one.
 class StartupTest : public QObject {
