@@ -37,6 +37,15 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const Binds &binds)
     return q;
 }
 
+bool nextRow(QSqlQuery &q)
+{
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        throw DbError(failure(q.lastError()));
+    return false;
+}
+
 void execDirect(const QSqlDatabase &db, const QString &sql)
 {
     // Qt's driver forgets a transaction whose commit failed instead of

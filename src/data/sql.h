@@ -22,6 +22,11 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const Binds &binds = 
 // and refused on duplicate rows), so a failed commit is an error like a
 // failed statement, and the change is rolled back. Throws DbError.
 void execDirect(const QSqlDatabase &db, const QString &sql);
+// The next row of a query, as QSqlQuery::next(), except that a fetch the
+// database refused throws DbError instead of reading as the end of the rows:
+// a row read "with lock" that another workstation holds fails its fetch,
+// not the statement, and must not read as absent (or end a list short).
+bool nextRow(QSqlQuery &q);
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const Binds &binds = {});
 // A text column: memo blobs come back from the driver as UTF-8 bytes.

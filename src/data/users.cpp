@@ -175,7 +175,8 @@ SetupResult writeSetup(const QSqlDatabase &db, const UserSetup &user, const QStr
             // other's user: the second waits, then meets a write conflict
             // and reads again.
             // (A row is locked as it is fetched.)
-            exec(db, QStringLiteral("select ordem from laborato with lock")).next();
+            QSqlQuery held = exec(db, QStringLiteral("select ordem from laborato with lock"));
+            nextRow(held);
             const bool first = !hasUsers(db);
             if (onlyFirst && !first)
                 throw FirstUserExists();

@@ -19,7 +19,8 @@ public:
     // The requisition every test works on.
     static inline const QString kCode = QStringLiteral("01-0000000007");
 
-    RequisitionDb() : m_context(m_db.database())
+    explicit RequisitionDb(qvtest::TempDatabase::Where where = qvtest::TempDatabase::Where::Embedded)
+        : m_db(where), m_context(m_db.database())
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         insert("senhas", {{"USUARIO", "ANA"}, {"SENHA", "x"}, {"CADASTRO", "S"}});

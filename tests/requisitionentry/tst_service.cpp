@@ -401,9 +401,21 @@ private Q_SLOTS:
         QCOMPARE(t.count("select count(*) from logs"), 0);
     }
 
+    // On the server too, where a row read "with lock" that another
+    // workstation holds fails its fetch (not the statement): the
+    // requisition must not then read as absent.
+    void workstationsTakeTurns_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
     void workstationsTakeTurns()
     {
-        RequisitionDb t;
+        QFETCH(bool, onServer);
+        if (onServer)
+            QV_NEED_SERVER();
+        RequisitionDb t(onServer ? qvtest::TempDatabase::Where::Server : qvtest::TempDatabase::Where::Embedded);
         t.requisition();
         t.exam("GLI", "GLICOSE", {{"TAB1", "T1"}, {"CH1", 10}});
         RequisitionEntry entry(t.session(), kCode);

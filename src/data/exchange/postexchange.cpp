@@ -355,9 +355,7 @@ PostImportSummary PostExchange::importRequisitions(const QString &post, QIODevic
             held.bindValue(QStringLiteral(":vcodigoint"), r.codigoint);
             if (!held.exec())
                 throw DbError(held.lastError().text());
-            const bool here = held.next();
-            if (!here && held.lastError().isValid()) // a row that cannot be locked fails the fetch
-                throw DbError(held.lastError().text());
+            const bool here = nextRow(held); // a row that cannot be locked fails the fetch
             if (here && data::text(held.value(0)) != r.cpaciente)
                 throw Refusal(QStringLiteral("O arquivo não corresponde a esta central: a requisição %1 é do animal %2 "
                                              "(%3) aqui e do animal %4 (%5) no arquivo. Nada foi importado.")

@@ -127,10 +127,8 @@ void lockRequisition(const QSqlDatabase &db, const QString &codigoInt)
                             "select controle from resultdia where codigo_int = :vcodigo with lock",
                             "select rid from result where codigo_int = :vcodigo with lock"}) {
         QSqlQuery q = exec(db, QString::fromLatin1(sql), code);
-        while (q.next()) {
+        while (nextRow(q)) {
         }
-        if (q.lastError().isValid())
-            throw DbError(q.lastError().text());
     }
 }
 

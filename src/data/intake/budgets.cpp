@@ -117,7 +117,7 @@ core::BudgetHeader BudgetService::header(qint64 number, bool lock) const
                            + QStringLiteral(" From pacorcam where c_paciente = :vpac")
                            + (lock ? QStringLiteral(" with lock") : QString()),
                        {{":vpac", numberValue(number)}});
-    if (!q.next())
+    if (!nextRow(q))
         throw Refusal(QStringLiteral("O orçamento %1 não existe mais.").arg(number));
     return headerOf(q);
 }

@@ -219,7 +219,7 @@ CashEntry lockedEntry(const QSqlDatabase &db, const QVariant &rid)
 {
     QSqlQuery q = exec(db, QStringLiteral("select %1 from caixa where rid = :vrid with lock").arg(kEntryColumns),
                        {{QStringLiteral(":vrid"), rid}});
-    if (!q.next())
+    if (!nextRow(q))
         throw Refusal(QStringLiteral("Este item não está mais no caixa."));
     return entryOf(q);
 }

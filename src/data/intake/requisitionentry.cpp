@@ -80,7 +80,7 @@ std::optional<Requisition> readRequisition(const QSqlDatabase &db, const QString
                        QStringLiteral("select %1 from paciente where codigo_int = :vcod%2")
                            .arg(kRequisitionColumns, lock ? QStringLiteral(" with lock") : QString()),
                        {{":vcod", codigoInt}});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return requisitionOf(q);
 }

@@ -264,7 +264,7 @@ core::FormulaRun ResultEntryService::runFormulas(const QString &codigoInt, const
                                                 "order by controle with lock"),
                            examBinds(codigoInt, exame));
         std::vector<core::ResultRow> current;
-        while (q.next())
+        while (nextRow(q))
             current.push_back(readRow(q));
         core::FormulaRun run = core::runFormulas(std::move(current), catalog, m_locale);
         for (std::size_t i : run.stored)

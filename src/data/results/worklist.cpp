@@ -150,7 +150,7 @@ QString WorklistService::toggleExamMark(const QString &codigoInt, const QString 
                        QStringLiteral("select net from resultdia where codigo_int = :vpac and c_exame = :vex "
                                       "with lock"),
                        binds);
-    if (!q.next())
+    if (!nextRow(q))
         throw Refusal(kNoRequisition);
     const QString mark = text(q.value(0)) == QLatin1String("X") ? QString() : QStringLiteral("X");
     Binds set = binds;

@@ -75,7 +75,7 @@ LockedProduct lockProduct(const QSqlDatabase &db, const QVariant &code)
 {
     QSqlQuery q = exec(db, QStringLiteral("select produto, estoque from estoque where cod_produto = :vprod with lock"),
                        {{":vprod", code}});
-    if (!q.next())
+    if (!nextRow(q))
         throw Refusal(QStringLiteral("O produto escolhido não está mais cadastrado."));
     return {text(q.value(0)), q.value(1).toDouble()};
 }
@@ -266,7 +266,7 @@ QVariant StockService::saveEntry(const Entry &entry) const
                              QStringLiteral("select cod_produto, quant from estoque_entrada "
                                             "where codigo = :vcod with lock"),
                              {{":vcod", code}});
-        if (!old.next())
+        if (!nextRow(old))
             throw Refusal(QStringLiteral("Esta entrada não está mais gravada."));
         if (old.value(0).toLongLong() != entry.product.toLongLong())
             throw Refusal(QStringLiteral("O produto de uma entrada gravada não pode ser trocado: faça uma saída "
@@ -334,7 +334,7 @@ std::vector<ExitRow> StockService::recordExit(const Exit &exit) const
                            QStringLiteral("select codigo, lote, validade, data, quant, cod_produto from "
                                           "estoque_entrada where codigo = :vcod with lock"),
                            {{":vcod", exit.batch}});
-        if (!q.next() || q.value(5).toLongLong() != exit.product.toLongLong())
+        if (!nextRow(q) || q.value(5).toLongLong() != exit.product.toLongLong())
             throw Refusal(QStringLiteral("O lote escolhido não é deste produto."));
         const Batch b = batchOf(q);
         if (quantity > b.remaining + kSlack)
@@ -348,7 +348,7 @@ std::vector<ExitRow> StockService::recordExit(const Exit &exit) const
                                           "order by validade nulls last, data, codigo with lock"),
                            {{":vprod", exit.product}});
         double covered = 0;
-        while (covered + kSlack < quantity && q.next()) {
+        while (covered + kSlack < quantity && nextRow(q)) {
             batches.push_back(batchOf(q));
             covered += batches.back().remaining;
         }
