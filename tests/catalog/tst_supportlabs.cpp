@@ -2,6 +2,7 @@
 // that what it saves is what requisition entry marks and the Pardini and DB
 // batches write.
 #include "catalogfixture.h"
+#include "keyboardcheck.h"
 #include "recordingsink.h"
 #include "refusal.h"
 #include "testregistry.h"
@@ -132,8 +133,10 @@ private Q_SLOTS:
         const data::exchange::SupportBatch db = batches.write(data::exchange::SupportLab::Db, folder.path());
         QCOMPARE(db.requisitions, QStringList{code});
         QVERIFY2(db.xml.contains("<NumeroAtendimentoApoiado>" + code + "</NumeroAtendimentoApoiado>"), qPrintable(db.xml));
-        // the form fits the screen: its boxes never ask for more than 1366 x 768
+        // the form fits the screen (its boxes never ask for more than 1366 x
+        // 768) and each of its buttons answers a key of its own
         QVERIFY(editor.minimumSizeHint().width() <= 1366 && editor.minimumSizeHint().height() <= 768 - 72);
+        QCOMPARE(qvtest::keyProblems(&editor), QString());
     }
 };
 QV_TEST(ExamSupportLabsTest)
