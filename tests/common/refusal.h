@@ -18,4 +18,13 @@ inline QString refusalOf(const std::function<void()> &action)
     return QString();
 }
 
+// The refusal of a text one character longer than its column of `width`.
+inline QString tooLong(const QString &caption, int width)
+{
+    return QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; o texto digitado tem %3. Nada foi gravado.")
+        .arg(caption)
+        .arg(width)
+        .arg(width + 1);
+}
+
 } // namespace qvtest

@@ -162,7 +162,7 @@ private Q_SLOTS:
     void toolbarNewDisablesNavigationUntilSaveOrCancel()
     {
         ui::RecordToolbar bar(ui::RecordToolbar::Gender::Feminine);
-        QCOMPARE(bar.nextButton()->text(), QString("Próxima"));
+        QCOMPARE(bar.nextButton()->text(), QString("&Próxima"));
         bar.newButton()->click();
         for (QToolButton *b : {bar.previousButton(), bar.nextButton(), bar.newButton(), bar.deleteButton()})
             QVERIFY(!b->isEnabled());

@@ -10,6 +10,47 @@ namespace {
 
 const QString kIncomplete = QStringLiteral("Não posso gravar um exame incompleto!");
 
+// The boxes of the exam editor, named in refusals.
+Captions examCaptions()
+{
+    Captions c{
+        {"C_EXAME", "Código do Exame"}, {"NOME", "Descrição"},        {"C_SECAO", "Seção"},
+        {"SEXO", "Sexo"},               {"COD", "Cód. AMB"},          {"COD1", "Cód. CBHPM"},
+        {"COD2", "Cód. SIASUS"},        {"COD3", "Cód. Próprio"},     {"MATERIAL", "Material"},
+        {"VOLUME", "Volume"},           {"PARDINI", "Pardini"},       {"CODPARDINI", "Código Pardini"},
+        {"MATPARDINI", "Material Pardini"}, {"DB", "DB"},             {"CODDB", "Código DB"},
+        {"MATDB", "Material DB"},
+    };
+    for (int slot = 1; slot <= 15; ++slot)
+        c.insert(QStringLiteral("TAB%1").arg(slot), QStringLiteral("Tabela %1").arg(slot));
+    return c;
+}
+
+// A support laboratory as the exam editor marks it: its flag ("SIM" when
+// the exam is sent there, as requisition entry reads it) and the code its
+// batch needs.
+struct SupportColumns {
+    const char *flag;
+    const char *code;
+};
+constexpr SupportColumns kSupportLabs[] = {{"PARDINI", "CODPARDINI"}, {"DB", "CODDB"}};
+
+// A flag is "SIM", "NAO" or empty; a laboratory the exam is sent to needs
+// the exam's code there.
+void checkSupportLabs(const Record &row, const RecordStore &store)
+{
+    for (const SupportColumns &lab : kSupportLabs) {
+        const QString flag = QLatin1String(lab.flag);
+        const QString mark = text(row.value(flag)).trimmed();
+        if (!mark.isEmpty() && mark != QLatin1String("SIM") && mark != QLatin1String("NAO"))
+            throw Refusal(QStringLiteral("O campo \"%1\" aceita SIM ou NAO; \"%2\" não é nenhum dos dois.")
+                              .arg(store.caption(flag), mark));
+        if (mark == QLatin1String("SIM") && text(row.value(QLatin1String(lab.code))).trimmed().isEmpty())
+            throw Refusal(QStringLiteral("O campo \"%1\" é obrigatório quando o exame é enviado ao %2.")
+                              .arg(store.caption(QLatin1String(lab.code)), store.caption(flag)));
+    }
+}
+
 // The units a price grid may change.
 bool isGridUnit(const QString &column)
 {
@@ -19,7 +60,7 @@ bool isGridUnit(const QString &column)
 
 } // namespace
 
-ExamService::ExamService(const Session &session) : m_session(session), m_store(session.db(), "EXAME", "C_EXAME")
+ExamService::ExamService(const Session &session) : m_session(session), m_store(session.db(), "EXAME", "C_EXAME", examCaptions())
 {
     m_session.require(right::Exames);
 }
@@ -44,6 +85,8 @@ QString ExamService::save(const QString &key, const Record &values) const
         throw Refusal(kIncomplete);
     Record row = values;
     row.insert(QStringLiteral("C_EXAME"), code);
+    m_store.checkWidths(row);
+    checkSupportLabs(row, m_store);
 
     Transaction tx(m_session.db());
     if (key.isEmpty()) {

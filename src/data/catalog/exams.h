@@ -23,7 +23,12 @@ public:
     // "Gravar" of the exam editor. `key` empty: a new exam, written together
     // with the empty first line of its result layout. Otherwise the row
     // `key` is updated (its code may change). An empty code is refused with
-    // "Não posso gravar um exame incompleto!". Returns the code written.
+    // "Não posso gravar um exame incompleto!". A text longer than its
+    // column is refused naming its box. The support-laboratory columns the
+    // batches and requisition entry read: the flags PARDINI and DB are
+    // "SIM", "NAO" or empty, and a flag "SIM" needs the exam's code there
+    // (CODPARDINI, CODDB; the Pardini batch writes it with MATPARDINI).
+    // Returns the code written.
     QString save(const QString &key, const Record &values) const;
     // Deletes the exam's row only: its layout lines, remark and group
     // memberships stay, and requisitions keep their own copies.

@@ -11,7 +11,7 @@ QToolButton *makeButton(QWidget *parent, const QString &text, QStyle::StandardPi
 {
     auto *b = new QToolButton(parent);
     b->setText(text);
-    b->setToolTip(text);
+    b->setToolTip(QString(text).remove(u'&'));
     b->setIcon(parent->style()->standardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
@@ -22,12 +22,13 @@ QToolButton *makeButton(QWidget *parent, const QString &text, QStyle::StandardPi
 RecordToolbar::RecordToolbar(Gender gender, QWidget *parent) : QWidget(parent)
 {
     const bool fem = gender == Gender::Feminine;
-    m_prev = makeButton(this, QStringLiteral("Anterior"), QStyle::SP_ArrowBack);
-    m_next = makeButton(this, fem ? QStringLiteral("Próxima") : QStringLiteral("Próximo"), QStyle::SP_ArrowForward);
-    m_new = makeButton(this, fem ? QStringLiteral("Nova") : QStringLiteral("Novo"), QStyle::SP_FileIcon);
-    m_save = makeButton(this, QStringLiteral("Gravar"), QStyle::SP_DialogSaveButton);
-    m_cancel = makeButton(this, QStringLiteral("Cancelar"), QStyle::SP_DialogCancelButton);
-    m_delete = makeButton(this, QStringLiteral("Excluir"), QStyle::SP_TrashIcon);
+    // Each button answers Alt and its underlined letter.
+    m_prev = makeButton(this, QStringLiteral("&Anterior"), QStyle::SP_ArrowBack);
+    m_next = makeButton(this, fem ? QStringLiteral("&Próxima") : QStringLiteral("&Próximo"), QStyle::SP_ArrowForward);
+    m_new = makeButton(this, fem ? QStringLiteral("&Nova") : QStringLiteral("&Novo"), QStyle::SP_FileIcon);
+    m_save = makeButton(this, QStringLiteral("&Gravar"), QStyle::SP_DialogSaveButton);
+    m_cancel = makeButton(this, QStringLiteral("&Cancelar"), QStyle::SP_DialogCancelButton);
+    m_delete = makeButton(this, QStringLiteral("&Excluir"), QStyle::SP_TrashIcon);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     for (QToolButton *b : {m_prev, m_next, m_new, m_save, m_cancel, m_delete})

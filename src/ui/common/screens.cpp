@@ -81,6 +81,14 @@ QString screenName(Screen screen)
         return QStringLiteral("TFrmMedico2");
     case Screen::TFrmConv2:
         return QStringLiteral("TFrmConv2");
+    case Screen::TFrmSecaoVisual:
+        return QStringLiteral("TFrmSecaoVisual");
+    case Screen::TFrmMaterialVisual:
+        return QStringLiteral("TFrmMaterialVisual");
+    case Screen::TFrmPrioridadeVisual:
+        return QStringLiteral("TFrmPrioridadeVisual");
+    case Screen::TFrmAbrevVisual:
+        return QStringLiteral("TFrmAbrevVisual");
     case Screen::StockReport:
         return QStringLiteral("frEstoque.fr3");
     case Screen::MinimumStockReport:

@@ -53,6 +53,10 @@ enum class Screen {
     TFrmPosto,
     TFrmMedico2,
     TFrmConv2,
+    TFrmSecaoVisual,      // the catalog's small registries
+    TFrmMaterialVisual,
+    TFrmPrioridadeVisual,
+    TFrmAbrevVisual,
     StockReport,        // the print "frEstoque.fr3"
     MinimumStockReport, // the print "frEstMin.fr3"
 };

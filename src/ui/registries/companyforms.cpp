@@ -7,19 +7,6 @@ namespace qv::ui {
 
 using data::registries::CompanyService;
 
-namespace {
-
-EditorMode editorMode()
-{
-    EditorMode m;
-    m.navigation = false;
-    m.closeOnSave = true;
-    m.closeOnCancel = true;
-    return m;
-}
-
-} // namespace
-
 TFrmEmpresas::TFrmEmpresas(const data::Session &session, QWidget *parent)
     : RegistryEditor(
         QStringLiteral("EMPRESAS / CLÍNICAS / HOSPITAIS"), std::make_unique<CompanyService>(session),
@@ -32,7 +19,7 @@ TFrmEmpresas::TFrmEmpresas(const data::Session &session, QWidget *parent)
             {"SENHA", QStringLiteral("Senha"), FieldKind::Upper, {}, QStringLiteral("(senha inicial: seis dígitos)")},
             {"LANCA_NET", QStringLiteral("Lança NET")},
         },
-        editorMode(), parent)
+        listRecordMode(), parent)
 {
     static_cast<CompanyService &>(service()).checkAccess();
     setDeleteQuestion(

@@ -39,6 +39,17 @@ struct EditorMode {
     bool closeAfterDelete = false; // after the question, whatever the answer
 };
 
+// One record opened from its list: no navigation, and "Gravar" or
+// "Cancelar" closes it.
+inline EditorMode listRecordMode()
+{
+    EditorMode m;
+    m.navigation = false;
+    m.closeOnSave = true;
+    m.closeOnCancel = true;
+    return m;
+}
+
 class RegistryEditor : public RecordEditor {
     Q_OBJECT
 public:

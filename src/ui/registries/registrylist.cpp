@@ -23,10 +23,10 @@ RegistryList::RegistryList(RegistryListConfig config, QWidget *parent)
     QHBoxLayout *bar = titleBar.layout;
     QToolButton *exit = titleBar.exit;
 
-    m_list = new ListScreen(m_config.source, m_config.columns, this);
-    m_edit = new QPushButton(QStringLiteral("Editar"), this);
+    m_list = new ListScreen(m_config.source, m_config.columns, this, m_config.stretchField);
+    m_edit = new QPushButton(QStringLiteral("&Editar"), this);
     m_new = new QPushButton(m_config.newCaption, this);
-    m_delete = new QPushButton(QStringLiteral("Excluir"), this);
+    m_delete = new QPushButton(QStringLiteral("E&xcluir"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_edit);
     buttons->addWidget(m_new);

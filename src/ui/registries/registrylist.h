@@ -31,6 +31,8 @@ struct RegistryListConfig {
     std::function<void(RegistryList &list, const QVariant &key)> edit;
     std::function<void(RegistryList &list)> create;
     std::function<void(const QVariant &key)> remove;
+    // The column that takes the grid's spare width (the searched one when empty).
+    QString stretchField = {};
 };
 
 class RegistryList : public QDialog {

@@ -3,6 +3,7 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/messages.h"
 #include "ui/common/screens.h"
+#include "ui/registries/catalogregistryforms.h"
 #include "ui/registries/companyforms.h"
 #include "ui/registries/planforms.h"
 #include "ui/registries/postforms.h"
@@ -45,6 +46,13 @@ void registerRegistryScreens(ScreenRegistry &registry)
     registry.add(Screen::TFrmMedicoVisual, modal<TFrmMedicoVisual>(sessionOf));
     registry.add(Screen::TFrmEmpresaVisual, modal<TFrmEmpresaVisual>(sessionOf));
     registry.add(Screen::TFrmEspecieVisual, modal<TFrmEspecieVisual>(sessionOf));
+    const auto catalog = [](CatalogRegistry kind) { return [kind](AppContext &) { return kind; }; };
+    registry.add(Screen::TFrmSecaoVisual, modal<TFrmCatalogoVisual>(sessionOf, catalog(CatalogRegistry::Sections)));
+    registry.add(Screen::TFrmMaterialVisual, modal<TFrmCatalogoVisual>(sessionOf, catalog(CatalogRegistry::Materials)));
+    registry.add(Screen::TFrmPrioridadeVisual,
+                 modal<TFrmCatalogoVisual>(sessionOf, catalog(CatalogRegistry::Priorities)));
+    registry.add(Screen::TFrmAbrevVisual,
+                 modal<TFrmCatalogoVisual>(sessionOf, catalog(CatalogRegistry::Abbreviations)));
     registry.add(Screen::TFrmMedico2,
                  [](QWidget *parent, AppContext &context) { openQuickVeterinarian(parent, context.session()); });
     registry.add(Screen::TFrmConv2,

@@ -8,6 +8,7 @@
 #include "ui/results/tfrmlaudos.h"
 #include "ui/results/tfrmlaudoslongos.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -63,10 +64,10 @@ TFrmExames::TFrmExames(AppContext &context, QWidget *parent)
     RecordToolbar *bar = toolbar();
     bar->previousButton()->hide();
     bar->nextButton()->hide();
-    bar->deleteButton()->setText(QStringLiteral("Excluir Exames"));
+    bar->deleteButton()->setText(QStringLiteral("&Excluir Exames"));
     bar->deleteButton()->setToolTip(QStringLiteral("Excluir Exames"));
-    m_layoutButton = toolButton(bar, QStringLiteral("Configurar Laudo"));
-    m_longButton = toolButton(bar, QStringLiteral("Gabarito Laudo Longo"));
+    m_layoutButton = toolButton(bar, QStringLiteral("Configurar &Laudo"), QStringLiteral("Configurar Laudo"));
+    m_longButton = toolButton(bar, QStringLiteral("Ga&barito Laudo Longo"), QStringLiteral("Gabarito Laudo Longo"));
     auto *row = static_cast<QHBoxLayout *>(bar->layout());
     row->insertWidget(row->count() - 1, m_layoutButton);
     row->insertWidget(row->count() - 1, m_longButton);
@@ -153,10 +154,43 @@ TFrmExames::TFrmExames(AppContext &context, QWidget *parent)
     sample->addWidget(new QLabel(QStringLiteral("Orientações"), page), 2, 0, Qt::AlignTop);
     sample->addWidget(fasting, 2, 1);
 
+    // The support laboratories the exam is sent to, with the exam's code
+    // and material there, as the batches read them.
+    auto *support = new QGroupBox(QStringLiteral("Laboratórios de apoio"), page);
+    auto *supportGrid = new QGridLayout(support);
+    struct SupportRow {
+        const char *flag, *code, *material;
+        QString name, mnemonicName;
+    };
+    const SupportRow supportRows[] = {{"PARDINI", "CODPARDINI", "MATPARDINI", QStringLiteral("Pardini"),
+                                       QStringLiteral("Enviar ao Pa&rdini")},
+                                      {"DB", "CODDB", "MATDB", QStringLiteral("DB"), QStringLiteral("Enviar ao &DB")}};
+    int line = 0;
+    for (const SupportRow &lab : supportRows) {
+        auto *flag = new QCheckBox(lab.mnemonicName, support);
+        auto *code = new CaseBox(CaseBox::Case::Upper, support);
+        auto *material = new CaseBox(CaseBox::Case::Upper, support);
+        flag->setObjectName(QLatin1String(lab.flag));
+        code->setObjectName(QLatin1String(lab.code));
+        material->setObjectName(QLatin1String(lab.material));
+        supportGrid->addWidget(flag, line, 0);
+        supportGrid->addWidget(new QLabel(QStringLiteral("Código ") + lab.name, support), line, 1);
+        supportGrid->addWidget(code, line, 2);
+        supportGrid->addWidget(new QLabel(QStringLiteral("Material ") + lab.name, support), line, 3);
+        supportGrid->addWidget(material, line, 4);
+        // a text longer than its column is refused naming the box, not cut
+        m_bindings.flag(QLatin1String(lab.flag), flag, QStringLiteral("SIM"), QStringLiteral("NAO"));
+        m_bindings.text(QLatin1String(lab.code), code);
+        m_bindings.text(QLatin1String(lab.material), material);
+        m_support.push_back({flag, code, material});
+        ++line;
+    }
+
     auto *box = new QVBoxLayout(page);
     box->addLayout(top);
     box->addWidget(prices);
     box->addLayout(sample);
+    box->addWidget(support);
 
     m_bindings.text(QStringLiteral("C_EXAME"), m_code);
     m_bindings.text(QStringLiteral("NOME"), m_name);

@@ -7,7 +7,9 @@
 #include "ui/common/recordeditor.h"
 
 #include <array>
+#include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,6 +32,13 @@ public:
     QLineEdit *unitsBox(int slot) const { return m_units[size_t(slot - 1)]; }
     QToolButton *layoutButton() const { return m_layoutButton; }
     QToolButton *longTemplateButton() const { return m_longButton; }
+    // "Laboratórios de apoio": one row per laboratory (Pardini, then DB).
+    struct SupportBoxes {
+        QCheckBox *flag;
+        QLineEdit *code;
+        QLineEdit *material;
+    };
+    const std::vector<SupportBoxes> &supportBoxes() const { return m_support; }
 
     // "Excluir Exames": asks, deletes on Yes, and closes whatever the answer.
     void deleteAndClose();
@@ -60,6 +69,7 @@ private:
     std::array<QLineEdit *, 15> m_units{};
     QToolButton *m_layoutButton;
     QToolButton *m_longButton;
+    std::vector<SupportBoxes> m_support;
 };
 
 } // namespace qv::ui
