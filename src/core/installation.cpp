@@ -6,14 +6,14 @@
 
 namespace qv::core {
 
-namespace {
-
 QString withSlash(QString folder)
 {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
 }
+
+namespace {
 
 QString runningExeDir()
 {

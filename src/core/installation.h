@@ -7,6 +7,10 @@
 
 namespace qv::core {
 
+// A folder as the reports folder is written: ending in "/" (an empty one
+// stays empty).
+QString withSlash(QString folder);
+
 // PREFIX/share/quorvane for an executable in `exeDir` when that folder
 // exists, else empty (a build tree).
 QString installedShareFolder(const QString &exeDir);

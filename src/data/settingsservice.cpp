@@ -1,10 +1,13 @@
 #include "data/settingsservice.h"
 
+#include "core/taxid.h"
 #include "data/schema.h"
 #include "data/sql.h"
 
 #include <QDir>
+#include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <limits>
@@ -31,14 +34,39 @@ QVariant stored(const QVariant &value)
     return value;
 }
 
+// The caption of each box of the form, as messages name the field.
+QString captionOf(const QString &column)
+{
+    static const QHash<QString, QString> captions = {
+        {"TITULO1", "Nome do Laboratório"}, {"TITULO2", "Nome do Laboratório"}, {"ENDERECO", "Endereço"},
+        {"TELEFONE", "Telefones"}, {"LABNET", "Nome na Net"}, {"CODNET", "Código Net"}, {"CNPJ", "CNPJ"},
+        {"FRASE", "Frase para Laudos"}, {"SITE", "Site para o laudo"}, {"BACKUP", "Caminho do Backup"},
+        {"RELATORIOS", "Caminho do Relatórios"}, {"ORDEM", "Ordem de Impressão"},
+        {"IMPRESSORA", "Impressora para Protocolo"}, {"ET_QUANT", "Qte"}, {"ET_LAG", "Largura"},
+        {"ET_ALT", "Altura"}, {"ASSUNTOLAUDO", "Texto da mensagem"}, {"EMAILLOGIN", "login do e-mail"},
+        {"EMAILSENHA", "Senha do e-mail"}, {"SMTP", "Servidor SMTP"}, {"SMTPPORTA", "Porta SMTP"},
+        {"TIMEOUT", "Tempo Timeout"}, {"EMAIL", "E-mail"}, {"ALVARO", "Laboratório Alvaro"},
+        {"SENHAALVARO", "Senha do Laboratório Alvaro"}, {"PARDINI", "Hermes Pardini"}, {"DB", "Diag. do Brasil"},
+        {"SENHADB", "Senha do Diag. do Brasil"},
+    };
+    if (const auto it = captions.constFind(column); it != captions.cend())
+        return *it;
+    static const QRegularExpression signer(QStringLiteral("^(RESP|CRF)(\\d)$"));
+    if (const QRegularExpressionMatch m = signer.match(column); m.hasMatch())
+        return QStringLiteral("%1ª %2").arg(m.captured(2), m.captured(1) == QLatin1String("RESP")
+                                                               ? QStringLiteral("Assinatura")
+                                                               : QStringLiteral("Assinatura (registro)"));
+    return column;
+}
+
 void checkWidth(const QString &column, const QVariant &value, bool secret)
 {
     const int width = schema::textWidth("LABORATO", column.toLatin1().constData());
     if (width == 0 || value.isNull() || value.toString().size() <= width)
         return;
     if (secret)
-        throw Refusal(QStringLiteral("A senha de %1 é longa demais para ser guardada.").arg(column));
-    throw Refusal(QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(column).arg(width));
+        throw Refusal(QStringLiteral("A \"%1\" é longa demais para ser guardada.").arg(captionOf(column)));
+    throw Refusal(QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres.").arg(captionOf(column)).arg(width));
 }
 
 } // namespace
@@ -52,7 +80,7 @@ const QStringList &SettingsService::editedColumns()
 {
     static const QStringList columns = {
         // "Configurações I"
-        "TITULO1", "TITULO2", "ENDERECO", "TELEFONE", "FRASE", "SITE",
+        "TITULO1", "TITULO2", "ENDERECO", "TELEFONE", "LABNET", "CODNET", "CNPJ", "FRASE", "SITE",
         "RESP1", "CRF1", "RESP2", "CRF2", "RESP3", "CRF3", "RESP4", "CRF4", "RESP5", "CRF5",
         "USAR_LOGOMARCA", "USAR_ASSINATURA", "CABECALHO",
         // "Configurações II"
@@ -70,20 +98,60 @@ const QStringList &SettingsService::secretColumns()
     return columns;
 }
 
-QStringList SettingsService::reportFolderChoices()
+QStringList SettingsService::reportFolderChoices() const
 {
-    const QDir base(QDir::home().filePath(QStringLiteral("quorvane")));
-    QStringList choices;
-    for (const char *set : {"RELMONO/FULL", "RELMONO/SIMPLE", "RELCOLOR/FULL", "RELCOLOR/SIMPLE"})
-        choices << base.filePath(QString::fromLatin1(set)) + QLatin1Char('/');
-    choices << QString();
-    return choices;
+    return m_folders.choices();
 }
 
-SettingsService::SettingsService(const Session &session, SecretBox secrets)
-    : m_session(session), m_secrets(std::move(secrets))
+SettingsService::SettingsService(const Session &session, SecretBox secrets, ReportFolders folders)
+    : m_session(session), m_secrets(std::move(secrets)), m_folders(std::move(folders))
 {
     m_session.require(right::Configuracao);
+}
+
+int SettingsService::codnetWidth()
+{
+    // registration numbers are CODNET and six digits, company codes CODNET
+    // and at least three: both must fit their columns
+    return std::min({schema::textWidth("LABORATO", "CODNET"), schema::textWidth("PACIENTE", "PACIENTE") - 6,
+                     schema::textWidth("EMPRESA", "CODIGO") - 3});
+}
+
+void SettingsService::checkIdentity(LabSettings &edited, const Record &stored)
+{
+    // a value left as it was stored is not checked again: an older row must
+    // not keep the other settings from being written
+    const auto present = [&](const char *column) {
+        const QString name = QLatin1String(column);
+        return edited.values.contains(name) && edited.text(column) != data::text(stored.value(name));
+    };
+    for (const char *column : {"LABNET", "CODNET"})
+        if (present(column))
+            edited.values[QLatin1String(column)] = edited.text(column).trimmed().toUpper();
+    if (present("CODNET")) {
+        const QString code = edited.text("CODNET");
+        for (const QChar c : code)
+            if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+                throw Refusal(QStringLiteral("O campo \"Código Net\" aceita apenas letras sem acento e algarismos: "
+                                             "ele faz parte dos nomes dos arquivos trocados com o site, os postos "
+                                             "e os laboratórios de apoio."));
+        if (code.size() > codnetWidth())
+            throw Refusal(QStringLiteral("O campo \"Código Net\" aceita no máximo %1 caracteres: o número de "
+                                         "registro do animal é o Código Net seguido de seis algarismos.")
+                              .arg(codnetWidth()));
+    }
+    if (present("CNPJ")) {
+        const QString typed = edited.text("CNPJ").trimmed();
+        if (typed.isEmpty()) {
+            edited.values[QStringLiteral("CNPJ")] = QString();
+        } else if (const std::optional<QString> cnpj = core::formattedCnpj(typed)) {
+            edited.values[QStringLiteral("CNPJ")] = *cnpj;
+        } else {
+            throw Refusal(QStringLiteral("O campo \"CNPJ\" não é um CNPJ válido: \"%1\" (confira os dígitos "
+                                         "verificadores).")
+                              .arg(typed));
+        }
+    }
 }
 
 LabSettings SettingsService::load() const
@@ -142,9 +210,16 @@ void SettingsService::checkNumbers(const LabSettings &edited)
         throw Refusal(QStringLiteral("A quantidade de etiquetas (\"Qte\") não pode ser negativa."));
 }
 
-void SettingsService::save(const LabSettings &edited) const
+void SettingsService::save(const LabSettings &typed) const
 {
     m_session.require(right::Configuracao);
+    LabSettings edited = typed;
+    Record identity; // as stored now
+    QSqlQuery current = exec(m_session.db(), QStringLiteral("select labnet, codnet, cnpj from laborato"));
+    if (current.next())
+        for (int i = 0; i < 3; ++i)
+            identity.insert(current.record().fieldName(i).toUpper(), current.value(i));
+    checkIdentity(edited, identity);
     checkNumbers(edited);
     Record row; // column -> value to store
     for (const QString &column : editedColumns()) {
@@ -162,6 +237,12 @@ void SettingsService::save(const LabSettings &edited) const
         row.insert(kLogo, nullText());
     if (edited.values.value(kSignatureFlag).toString() != QLatin1String(kChecked))
         row.insert(kSignature, nullText());
+
+    // A folder of the list gets the shipped templates it lacks before it is
+    // named as the laboratory's: a print never meets an empty folder.
+    const QString reports = edited.text("RELATORIOS");
+    if (edited.values.contains(QStringLiteral("RELATORIOS")) && m_folders.isSet(reports))
+        ReportFolders::complete(reports, m_folders.shipped());
 
     // Only the known column names above reach the statement; values are bound.
     QStringList assignments;

@@ -8,6 +8,7 @@
 // the file system tells capitals from small letters. The e-mail and
 // support-laboratory passwords are stored sealed (see secrets.h).
 #include "data/recordstore.h"
+#include "data/reportfolders.h"
 #include "data/secrets.h"
 #include "data/session.h"
 
@@ -46,11 +47,17 @@ public:
     // The columns the form edits, and those of them that are secrets.
     static const QStringList &editedColumns();
     static const QStringList &secretColumns();
-    // The choices of the reports folder list: the four template sets under
-    // the laboratory's data folder, and an empty line.
-    static QStringList reportFolderChoices();
+    // The choices of the reports folder list: those of the four template
+    // sets under the data folder that hold the shipped templates or can be
+    // given them (see reportfolders.h), and an empty line.
+    QStringList reportFolderChoices() const;
+    // The most characters "Código Net" may have: what keeps the animals'
+    // registration numbers and the company codes made from it within their
+    // columns.
+    static int codnetWidth();
 
-    explicit SettingsService(const Session &session, SecretBox secrets = SecretBox());
+    explicit SettingsService(const Session &session, SecretBox secrets = SecretBox(),
+                             ReportFolders folders = ReportFolders::standard());
 
     // "Select * from laborato". Throws Refusal when the row is missing.
     LabSettings load() const;
@@ -58,8 +65,18 @@ public:
     // column only when present: a new password; absent keeps the stored
     // one). Unless "Usar Logomarca" is checked ("X") in `edited` the logo
     // path is emptied, and likewise the signature. Throws Refusal (nothing
-    // written) when a value does not fit its column, or checkNumbers() refuses.
+    // written) when a value does not fit its column (the message names the
+    // box), or checkIdentity() or checkNumbers() refuses. A reports folder
+    // that is one of the template sets first gets the shipped templates it
+    // lacks (Refusal, the row not written, when it cannot).
     void save(const LabSettings &edited) const;
+    // "Nome na Net" and "Código Net" are kept in capitals, the code in
+    // letters and digits within codnetWidth(); "CNPJ", typed with or
+    // without its punctuation, must have the right check digits and is
+    // written "12.345.678/0001-95" (empty stays allowed). A value equal to
+    // the one `stored` (column -> value) is left as it is. Normalises
+    // `edited`; throws Refusal naming the box.
+    static void checkIdentity(LabSettings &edited, const Record &stored);
     // "Porta SMTP" and "Tempo Timeout" must be whole numbers, the label's
     // "Largura", "Altura" and "Qte" numbers not below zero; empty is allowed.
     // Throws Refusal naming the box.
@@ -77,6 +94,7 @@ public:
 private:
     const Session &m_session;
     SecretBox m_secrets;
+    ReportFolders m_folders;
 };
 
 } // namespace qv::data

@@ -25,4 +25,31 @@ struct ProvidedData {
 // screen prints yet.
 ProvidedData providedData(const QString &templateFileName);
 
+// A template as the report editor offers it.
+struct TemplateEntry {
+    QString fileName;    // as found in the folder, else as the system names it
+    QString caption;     // the entry of the list
+    QString label;       // "Nome do arquivo: ..."
+    QString description; // one line
+    bool present = false; // the folder holds it
+};
+
+struct TemplateGroup {
+    QString name;
+    QString label;
+    std::vector<TemplateEntry> entries;
+};
+
+// The groups by use, in the order the editor shows them: "Laudos",
+// "Documentos da Requisição", "Mapas de Trabalho", "Faturamento e
+// Estatísticas", "Estoque", "Agenda" and "Outros".
+QStringList templateGroupNames();
+
+// Every template (".fr3", any case) of the reports folder and every template
+// the system prints, grouped by use; a template no screen prints goes under
+// "Outros". A template the folder lacks is listed as not present, so that it
+// can be made there. Groups left without entries are left out. The folder
+// ends with "/" as the settings hold it; one without it holds nothing.
+std::vector<TemplateGroup> templatesByUse(const QString &folder);
+
 } // namespace qv::documents

@@ -831,9 +831,27 @@ Template Template::fromXml(const QByteArray &xml, const QString &fileName)
 Template Template::loadFromFolder(const QString &folder, const QString &fileName)
 {
     const QString path = findTemplate(folder, fileName);
-    if (path.isEmpty())
-        throw ReportError(folder + fileName, 0, QStringLiteral("modelo de relatório não encontrado"));
-    return load(path);
+    if (!path.isEmpty())
+        return load(path);
+    // Say which file and which folder, and the usual reasons, so that the
+    // laboratory can put the template where it belongs.
+    QString message;
+    if (folder.isEmpty())
+        message = QStringLiteral("O modelo de relatório \"%1\" não foi encontrado: a pasta de relatórios não está "
+                                 "definida nas Configurações.")
+                      .arg(fileName);
+    else if (!folder.endsWith(QLatin1Char('/')))
+        message = QStringLiteral("O modelo de relatório \"%1\" não foi encontrado: a pasta de relatórios \"%2\" "
+                                 "precisa terminar com \"/\" nas Configurações.")
+                      .arg(fileName, folder);
+    else if (!QFileInfo(folder).isDir())
+        message = QStringLiteral("O modelo de relatório \"%1\" não foi encontrado: a pasta de relatórios \"%2\" "
+                                 "não existe.")
+                      .arg(fileName, folder);
+    else
+        message = QStringLiteral("O modelo de relatório \"%1\" não está na pasta de relatórios \"%2\".")
+                      .arg(fileName, folder);
+    throw ReportError(QString(), 0, message);
 }
 
 QByteArray Template::toXml() const

@@ -276,6 +276,9 @@ struct Template {
     static Template load(const QString &path);
     static Template fromXml(const QByteArray &xml, const QString &fileName);
     // Looks the file up in the reports folder (see findTemplate) and loads it.
+    // A file that is not there throws ReportError whose text names the file
+    // and the folder (and an empty folder, one missing, or one without its
+    // final "/").
     static Template loadFromFolder(const QString &folder, const QString &fileName);
 
     QByteArray toXml() const;

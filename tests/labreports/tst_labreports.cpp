@@ -407,7 +407,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing template") << QStringLiteral("update laborato set relatorios = '/nao/existe/'") << QStringList{}
-                                          << QStringLiteral("modelo de relatório não encontrado");
+                                          << QStringLiteral("a pasta de relatórios \"/nao/existe/\" não existe.");
         QTest::newRow("port not a number") << QStringLiteral("update laborato set smtp = '127.0.0.1', smtpporta = '25a'")
                                            << QStringList{QStringLiteral("--email")} << QStringLiteral("25a");
     }

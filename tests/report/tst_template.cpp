@@ -182,15 +182,33 @@ private Q_SLOTS:
         QCOMPARE(Template::loadFromFolder(folder, QStringLiteral("frlaudos.fr3")).name, QStringLiteral("Laudos do dia"));
     }
 
-    void missingTemplateNamesThePathLookedFor()
+    // A template the reports folder lacks names the file and the folder, and
+    // the usual reason when there is one.
+    void missingTemplateNamesFileAndFolder_data()
     {
+        QTest::addColumn<QString>("folder"); // %1: an existing empty folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not in the folder")
+            << "%1/" << "O modelo de relatório \"frlaudos.fr3\" não está na pasta de relatórios \"%1/\".";
+        QTest::newRow("folder missing") << "%1/RELMONO/FULL/"
+                                        << "O modelo de relatório \"frlaudos.fr3\" não foi encontrado: a pasta de "
+                                           "relatórios \"%1/RELMONO/FULL/\" não existe.";
+        QTest::newRow("no final separator") << "%1"
+                                            << "O modelo de relatório \"frlaudos.fr3\" não foi encontrado: a pasta de "
+                                               "relatórios \"%1\" precisa terminar com \"/\" nas Configurações.";
+        QTest::newRow("no folder") << "" << "O modelo de relatório \"frlaudos.fr3\" não foi encontrado: a pasta de "
+                                            "relatórios não está definida nas Configurações.";
+    }
+    void missingTemplateNamesFileAndFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         try {
-            Template::loadFromFolder(dir.path(), QStringLiteral("frlaudos.fr3"));
+            Template::loadFromFolder(folder.arg(dir.path()), QStringLiteral("frlaudos.fr3"));
             QFAIL("no error");
         } catch (const ReportError &e) {
-            QCOMPARE(e.file(), dir.path() + QStringLiteral("frlaudos.fr3"));
-            QCOMPARE(e.text(), dir.path() + QStringLiteral("frlaudos.fr3: modelo de relatório não encontrado"));
+            QCOMPARE(e.text(), message.arg(dir.path()));
         }
         QVERIFY_THROWS_EXCEPTION(ReportError, Template::load(dir.filePath(QStringLiteral("nada.fr3"))));
     }

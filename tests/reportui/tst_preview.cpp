@@ -38,16 +38,19 @@ class ReportPreviewTest : public QObject {
 
 private Q_SLOTS:
     // Nothing is previewed when the template cannot be used; the message
-    // names the path looked for, or the file and line of the fault.
+    // names the file and the folder it was looked for in, or the file and
+    // line of the fault.
     void refusedTemplates_data()
     {
         QTest::addColumn<QString>("folderSuffix"); // after the temporary folder
         QTest::addColumn<QByteArray>("content");    // empty: no file
         QTest::addColumn<QString>("expected");      // in the message; %1: the folder
-        QTest::newRow("missing") << QStringLiteral("/") << QByteArray() << QStringLiteral("%1/frlaudos.fr3");
+        QTest::newRow("missing") << QStringLiteral("/") << QByteArray()
+                                 << QStringLiteral("\"frlaudos.fr3\" não está na pasta de relatórios \"%1/\"");
         // without the trailing separator the folder name and the file name run together
         QTest::newRow("folder without separator")
-            << QString() << QByteArray("<report version=\"1\"/>") << QStringLiteral("%1frlaudos.fr3");
+            << QString() << QByteArray("<report version=\"1\"/>")
+            << QStringLiteral("\"frlaudos.fr3\" não foi encontrado: a pasta de relatórios \"%1\" precisa terminar com \"/\"");
         QTest::newRow("error in line 3")
             << QStringLiteral("/") << QByteArray("<report version=\"1\">\n<page>\n<pageHeader heigth=\"5\"/>\n</page>\n</report>\n")
             << QStringLiteral("%1/FRLAUDOS.fr3, linha 3");

@@ -1,9 +1,12 @@
-// TFrmEditar, "EDITOR DE LAUDOS E RELATÓRIOS": the documents by group, what
-// a click loads, and "Editar" on an existing or a missing template.
+// TFrmEditar, "EDITOR DE LAUDOS E RELATÓRIOS": every template of the folder
+// and every one the system prints, grouped by use; what a click loads, and
+// "Editar" on an existing or a missing template.
 #include "recordingsink.h"
 #include "reportfixture.h"
 #include "testregistry.h"
 
+#include "data/reportfolders.h"
+#include "documents/templatecatalog.h"
 #include "ui/common/screens.h"
 #include "ui/report/designermodel.h"
 #include "ui/report/reportdesigner.h"
@@ -63,9 +66,11 @@ private Q_SLOTS:
             groups << tree->topLevelItem(i)->text(0);
             documents += tree->topLevelItem(i)->childCount();
         }
-        QCOMPARE(groups, (QStringList{QStringLiteral("Laudos"), QStringLiteral("Faturamento e Estatísticas"),
-                                      QStringLiteral("Orçamento"), QStringLiteral("Protocolo"), QStringLiteral("Caixa")}));
-        QCOMPARE(documents, 28);
+        // an empty folder: every template the system prints, none under "Outros"
+        QCOMPARE(groups, (QStringList{QStringLiteral("Laudos"), QStringLiteral("Documentos da Requisição"),
+                                      QStringLiteral("Mapas de Trabalho"), QStringLiteral("Faturamento e Estatísticas"),
+                                      QStringLiteral("Estoque"), QStringLiteral("Agenda")}));
+        QCOMPARE(documents, 44);
         // the first document highlighted, nothing loaded yet
         QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Todos os laudos por paciente"));
         QVERIFY(!form.loaded());
@@ -87,16 +92,22 @@ private Q_SLOTS:
                                   << QStringLiteral("Nome do arquivo: Imprimir laudo")
                                   << QStringLiteral("Imprimir laudos de um paciente.")
                                   << QStringLiteral("Arquivo: %1/FRLAUDOS.FR3") << true;
-        QTest::newRow("another spelling") << QStringLiteral("Estatística por Posto") << 0
-                                          << QStringLiteral("Nome do arquivo: Estat. por Posto")
-                                          << QStringLiteral("Imprimir estatística por Posto.")
-                                          << QStringLiteral("Arquivo: %1/frlaudo1ex_ass.fr3") << true;
+        QTest::newRow("not printed by any screen") << QStringLiteral("Laudo exame único 2 - Com Assinatura") << 0
+                                                   << QStringLiteral("Nome do arquivo: Imprimir um exame")
+                                                   << QStringLiteral("Imprimir apenas um exame do paciente, via "
+                                                                     "resultados por exame com assinatura.")
+                                                   << QStringLiteral("Arquivo: %1/frlaudo1ex_ass.fr3") << true;
         QTest::newRow("group") << QStringLiteral("Faturamento e Estatísticas") << 0
                                << QStringLiteral("Faturamento e Estatísticas") << QString() << QString() << false;
-        QTest::newRow("document named like its group") << QStringLiteral("Orçamento") << 1
-                                                       << QStringLiteral("Nome do arquivo: Imprimir Orçamento")
-                                                       << QStringLiteral("Imprimir orçamento do paciente.")
-                                                       << QStringLiteral("Modelo não encontrado: %1/FrOrcam.fr3") << false;
+        QTest::newRow("missing") << QStringLiteral("Orçamento") << 0
+                                 << QStringLiteral("Nome do arquivo: Imprimir Orçamento")
+                                 << QStringLiteral("Imprimir orçamento do paciente.")
+                                 << QStringLiteral("Modelo não encontrado: %1/frOrcam.fr3") << false;
+        QTest::newRow("unknown to the system") << QStringLiteral("Meu Modelo.FR3") << 0
+                                               << QStringLiteral("Nome do arquivo: Meu Modelo.FR3")
+                                               << QStringLiteral("Modelo da pasta de relatórios que nenhuma tela do "
+                                                                 "sistema imprime.")
+                                               << QStringLiteral("Arquivo: %1/Meu Modelo.FR3") << true;
     }
 
     void clickingEntries()
@@ -110,6 +121,7 @@ private Q_SLOTS:
         qvtest::LabFixture lab;
         qvtest::copySample(lab.reports.path(), QStringLiteral("FRLAUDOS.FR3"));
         qvtest::copySample(lab.reports.path(), QStringLiteral("frlaudo1ex_ass.fr3"));
+        qvtest::copySample(lab.reports.path(), QStringLiteral("Meu Modelo.FR3"));
         TFrmEditar form(lab.context);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -123,6 +135,62 @@ private Q_SLOTS:
         }
     }
 
+    // A laboratory's folder filled from the shipped set, with a template of
+    // its own: each file is one entry, under the group of its use, and only
+    // the sample and the laboratory's own go under "Outros"; the arrow keys
+    // show an entry and Enter opens it in the designer.
+    void everyTemplateOfTheFolderIsOffered()
+    {
+        qvtest::LabFixture lab;
+        const QString folder = lab.reports.path() + u'/';
+        qv::data::ReportFolders::complete(folder, QStringLiteral(QV_REPORTS_DIR "/"));
+        qvtest::copySample(folder, QStringLiteral("laudo_gato.fr3"));
+        const QStringList files = qv::data::ReportFolders::templatesIn(folder);
+        QCOMPARE(files.size(), 44);
+
+        TFrmEditar form(lab.context);
+        QTreeWidget *tree = form.tree();
+        QCOMPARE(tree->topLevelItem(tree->topLevelItemCount() - 1)->text(0), QStringLiteral("Outros"));
+        QStringList offered, others;
+        int missing = 0;
+        for (int g = 0; g < tree->topLevelItemCount(); ++g) {
+            QTreeWidgetItem *group = tree->topLevelItem(g);
+            QVERIFY(qv::documents::templateGroupNames().contains(group->text(0)));
+            for (int i = 0; i < group->childCount(); ++i) {
+                const QString file = group->child(i)->toolTip(0);
+                if (!files.contains(file))
+                    ++missing; // printed by no screen and not shipped ("Laudo exame único 2")
+                else
+                    offered << file;
+                if (group->text(0) == QStringLiteral("Outros"))
+                    others << file;
+            }
+        }
+        offered.sort(Qt::CaseInsensitive);
+        QCOMPARE(offered, files);
+        QCOMPARE(missing, 2);
+        QCOMPARE(others, (QStringList{QStringLiteral("amostra.fr3"), QStringLiteral("laudo_gato.fr3")}));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Todos os pacientes do dia"));
+        QCOMPARE(form.fileStatus()->text(), QStringLiteral("Arquivo: %1frtodos.fr3").arg(folder));
+        QVERIFY(form.loaded());
+        QString designerPath;
+        QTimer::singleShot(0, [&] {
+            if (auto *designer = qobject_cast<ReportDesigner *>(QApplication::activeModalWidget())) {
+                designerPath = designer->model().path();
+                designer->reject();
+            }
+        });
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(designerPath, folder + QStringLiteral("frtodos.fr3"));
+    }
+
     // "Editar" on a missing template offers to create it; the designer's
     // "Gravar" writes it where it was looked for, and the screen loads it.
     void editCreatesAMissingTemplate()
@@ -132,7 +200,7 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         click(form.tree(), find(form.tree(), QStringLiteral("Caixa Detalhado")));
-        const QString path = lab.reports.filePath(QStringLiteral("FrCaixa.fr3"));
+        const QString path = lab.reports.filePath(QStringLiteral("frCaixa.fr3"));
         QCOMPARE(form.loadedPath(), path);
 
         qvtest::RecordingSink sink;

@@ -158,7 +158,7 @@ void writeLaboratory(const QSqlDatabase &db, StatementCache &st, QString reports
         {"LABNET", QStringLiteral("LAB VET DEMONSTRACAO")},
         {"CODNET", kCodnet},
         {"LICENCA", QStringLiteral("LABORATÓRIO VETERINÁRIO DEMONSTRAÇÃO LTDA")},
-        {"CNPJ", QStringLiteral("12.345.678/0001-90")},
+        {"CNPJ", QStringLiteral("12.345.678/0001-95")},
         {"USAR_ASSINATURA", QStringLiteral(".")},
         {"USAR_LOGOMARCA", QStringLiteral(".")},
         {"CABECALHO", QStringLiteral("X")},

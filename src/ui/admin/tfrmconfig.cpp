@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,16 +68,31 @@ TFrmconfig::TFrmconfig(AppContext &context, QWidget *parent, data::SecretBox sec
     exit->setToolTip(QStringLiteral("Sair"));
     connect(exit, &QToolButton::clicked, this, &QDialog::accept);
 
+    // "Gravar" is the same on every page: one button below them.
+    m_save = new QPushButton(QStringLiteral("&Gravar"), this);
+    m_save->setObjectName(QStringLiteral("gravar"));
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+
     auto *top = new QHBoxLayout;
     top->addStretch(1);
     top->addWidget(exit);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_save);
+    bottom->addStretch(1);
     auto *box = new QVBoxLayout(this);
     box->addLayout(top);
     box->addWidget(m_pages, 1);
+    box->addLayout(bottom);
+
+    // Tab walks the pages' boxes in reading order, then "Gravar".
+    m_chain.push_back(m_save);
+    for (size_t i = 1; i < m_chain.size(); ++i)
+        setTabOrder(m_chain[i - 1], m_chain[i]);
 
     keepOnScreen(this);
     load();
     m_pages->setCurrentIndex(0);
+    m_chain.front()->setFocus();
 }
 
 QWidget *TFrmconfig::box(const QString &column) const
@@ -87,13 +103,17 @@ QWidget *TFrmconfig::box(const QString &column) const
 
 QLineEdit *TFrmconfig::text(const char *column, QWidget *parent, Letters letters)
 {
-    QLineEdit *b = letters == Letters::Lower ? new CaseBox(CaseBox::Case::Lower, parent) : new QLineEdit(parent);
+    QLineEdit *b = letters == Letters::AsTyped ? new QLineEdit(parent)
+                                               : new CaseBox(letters == Letters::Lower ? CaseBox::Case::Lower
+                                                                                       : CaseBox::Case::Upper,
+                                                             parent);
     const int width = data::schema::textWidth("LABORATO", column);
     if (width > 0)
         b->setMaxLength(width);
     const QString name = QString::fromLatin1(column);
     m_bindings.text(name, b);
     m_boxes[name] = b;
+    m_chain.push_back(b);
     return b;
 }
 
@@ -108,14 +128,18 @@ QLineEdit *TFrmconfig::secret(const char *column, QWidget *parent)
     connect(b, &QLineEdit::textEdited, this, [this, name] { m_secretsTyped.insert(name); });
     m_secrets[name] = b;
     m_boxes[name] = b;
+    m_chain.push_back(b);
     return b;
 }
 
-QPushButton *TFrmconfig::saveButton(QWidget *page)
+// Enter moves on as Tab does; a button with the focus takes it itself.
+void TFrmconfig::keyPressEvent(QKeyEvent *event)
 {
-    auto *b = new QPushButton(QStringLiteral("Gravar"), page);
-    connect(b, &QPushButton::clicked, this, [this] { save(); });
-    return b;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QWidget *TFrmconfig::buildFirstPage()
@@ -129,16 +153,20 @@ QWidget *TFrmconfig::buildFirstPage()
     form->addRow(QStringLiteral("Nome do Laboratório"), names);
     form->addRow(QStringLiteral("Endereço"), text("ENDERECO", lab));
     form->addRow(QStringLiteral("Telefones"), text("TELEFONE", lab));
-    for (const auto &[caption, column] : {std::pair{"Nome na Net", "LABNET"}, std::pair{"Código Net", "CODNET"}}) {
-        // Given by the web-publishing service: shown, never written here.
-        QLineEdit *b = text(column, lab);
-        b->setReadOnly(true);
-        form->addRow(QString::fromUtf8(caption), b);
-    }
+    // The laboratory's names at the web-publishing service and its tax
+    // number: capitals, checked by the service when written (the boxes take
+    // what the columns hold, so that a stored value is never cut short).
+    form->addRow(QStringLiteral("Nome na Net"), text("LABNET", lab, Letters::Upper));
+    form->addRow(QStringLiteral("Código Net"), text("CODNET", lab, Letters::Upper));
+    QLineEdit *cnpj = text("CNPJ", lab, Letters::Upper);
+    cnpj->setPlaceholderText(QStringLiteral("00.000.000/0000-00"));
+    form->addRow(QStringLiteral("CNPJ"), cnpj);
     auto *phrase = new QPlainTextEdit(lab);
     phrase->setFixedHeight(60);
+    phrase->setTabChangesFocus(true);
     m_bindings.memo(QStringLiteral("FRASE"), phrase);
     m_boxes[QStringLiteral("FRASE")] = phrase;
+    m_chain.push_back(phrase);
     form->addRow(QStringLiteral("Frase para Laudos"), phrase);
     form->addRow(QStringLiteral("Site para o laudo"), text("SITE", lab, Letters::Lower));
 
@@ -156,16 +184,17 @@ QWidget *TFrmconfig::buildFirstPage()
         auto *c = new QCheckBox(caption, page);
         m_bindings.flag(QString::fromLatin1(column), c, QLatin1String(data::kChecked), QLatin1String(data::kUnchecked));
         m_boxes[QString::fromLatin1(column)] = c;
+        m_chain.push_back(c);
         return c;
     };
-    m_useLogo = flag("USAR_LOGOMARCA", QStringLiteral("Usar Logomarca"));
-    m_useSignature = flag("USAR_ASSINATURA", QStringLiteral("Usar Assinatura"));
-    QCheckBox *useHeader = flag("CABECALHO", QStringLiteral("Usar Cabeçalho"));
+    m_useLogo = flag("USAR_LOGOMARCA", QStringLiteral("&Usar Logomarca"));
+    m_useSignature = flag("USAR_ASSINATURA", QStringLiteral("Usar Assi&natura"));
+    QCheckBox *useHeader = flag("CABECALHO", QStringLiteral("Usar &Cabeçalho"));
 
-    auto *logo = new QPushButton(QStringLiteral("Logomarca"), page);
+    auto *logo = new QPushButton(QStringLiteral("&Logomarca"), page);
     m_logoPreview = preview(page);
     auto *signature = group(QStringLiteral(" Assinatura Digital "), page);
-    auto *signatureButton = new QPushButton(QStringLiteral("Assinatura"), signature);
+    auto *signatureButton = new QPushButton(QStringLiteral("&Assinatura"), signature);
     m_signaturePreview = preview(signature);
     auto *signatureRow = new QHBoxLayout(signature);
     signatureRow->addWidget(signatureButton);
@@ -173,7 +202,7 @@ QWidget *TFrmconfig::buildFirstPage()
     connect(logo, &QPushButton::clicked, this, [this] { choosePicture(data::Picture::Logo); });
     connect(signatureButton, &QPushButton::clicked, this, [this] { choosePicture(data::Picture::Signature); });
 
-    m_rglab = new QPushButton(QStringLiteral("Configurar RGLAB"), page);
+    m_rglab = new QPushButton(QStringLiteral("Configurar &RGLAB"), page);
     connect(m_rglab, &QPushButton::clicked, this, [this] {
         TFrmRglab form(m_service, this);
         form.exec();
@@ -181,7 +210,7 @@ QWidget *TFrmconfig::buildFirstPage()
     // The collection posts are maintained by their own screen; the button is
     // offered as soon as that screen is registered.
     if (screens().has(kPostsScreen)) {
-        m_posts = new QPushButton(QStringLiteral("Configurar Postos"), page);
+        m_posts = new QPushButton(QStringLiteral("Configurar &Postos"), page);
         connect(m_posts, &QPushButton::clicked, this, [this] { screens().open(kPostsScreen, this, m_context); });
     }
 
@@ -191,10 +220,12 @@ QWidget *TFrmconfig::buildFirstPage()
     flags->addWidget(useHeader);
     flags->addStretch(1);
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(saveButton(page));
-    if (m_posts)
+    if (m_posts) {
         buttons->addWidget(m_posts);
+        m_chain.push_back(m_posts);
+    }
     buttons->addWidget(m_rglab);
+    m_chain.insert(m_chain.end(), {m_rglab, logo, signatureButton});
     buttons->addStretch(1);
     auto *pictures = new QHBoxLayout;
     pictures->addLayout(buttons);
@@ -230,7 +261,14 @@ QWidget *TFrmconfig::buildSecondPage()
         return c;
     };
 
-    QComboBox *reports = choice("RELATORIOS", data::SettingsService::reportFolderChoices(), true);
+    // Only the template sets that hold the shipped templates, or can be
+    // given them when the row is written, are offered.
+    auto *backup = text("BACKUP", page);
+    QComboBox *reports = choice("RELATORIOS", m_service.reportFolderChoices(), true);
+    QComboBox *order = choice("ORDEM", {QStringLiteral("CADASTRO"), QStringLiteral("ALFABETICA")}, false);
+    QComboBox *printer =
+        choice("IMPRESSORA", {QStringLiteral("Gráfica normal"), QStringLiteral("Não fiscal (Térmica)")}, false);
+    m_chain.insert(m_chain.end(), {reports, order, printer});
     reports->setMinimumContentsLength(50);
     if (const int width = data::schema::textWidth("LABORATO", "RELATORIOS"); width > 0 && reports->lineEdit())
         reports->lineEdit()->setMaxLength(width);
@@ -240,6 +278,7 @@ QWidget *TFrmconfig::buildSecondPage()
     auto *quantity = new QLineEdit(label);
     m_bindings.number(QStringLiteral("ET_QUANT"), quantity, QStringLiteral("Qte"), 0);
     m_boxes[QStringLiteral("ET_QUANT")] = quantity;
+    m_chain.push_back(quantity);
     labelForm->addRow(QStringLiteral("Qte"), quantity);
     for (const auto &[caption, column] : {std::pair{"Largura", "ET_LAG"}, std::pair{"Altura", "ET_ALT"}}) {
         auto *row = new QHBoxLayout;
@@ -249,15 +288,11 @@ QWidget *TFrmconfig::buildSecondPage()
     }
 
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(single(QStringLiteral(" Caminho do Backup "), text("BACKUP", page)));
+    layout->addWidget(single(QStringLiteral(" Caminho do Backup "), backup));
     layout->addWidget(single(QStringLiteral(" Caminho do Relatórios "), reports));
-    layout->addWidget(single(QStringLiteral(" Ordem de Impressão "),
-                             choice("ORDEM", {QStringLiteral("CADASTRO"), QStringLiteral("ALFABETICA")}, false)));
-    layout->addWidget(single(
-        QStringLiteral(" Impressora para Protocolo "),
-        choice("IMPRESSORA", {QStringLiteral("Gráfica normal"), QStringLiteral("Não fiscal (Térmica)")}, false)));
+    layout->addWidget(single(QStringLiteral(" Ordem de Impressão "), order));
+    layout->addWidget(single(QStringLiteral(" Impressora para Protocolo "), printer));
     layout->addWidget(label);
-    layout->addWidget(saveButton(page), 0, Qt::AlignLeft);
     layout->addStretch(1);
     return page;
 }
@@ -286,7 +321,6 @@ QWidget *TFrmconfig::buildThirdPage()
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(mail);
     layout->addWidget(support);
-    layout->addWidget(saveButton(page), 0, Qt::AlignLeft);
     layout->addStretch(1);
     return page;
 }

@@ -10,9 +10,11 @@
 #include <QImage>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +41,7 @@ public:
     // part of the build.
     QPushButton *postsButton() const { return m_posts; }
     QPushButton *rglabButton() const { return m_rglab; }
+    QPushButton *saveButton() const { return m_save; }
 
     // "Gravar" (the same on every page): true when the row was written.
     bool save();
@@ -47,12 +50,14 @@ public:
     // (its error was shown; nothing stored).
     bool setPicture(data::Picture which, const QString &path);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QWidget *buildFirstPage();
     QWidget *buildSecondPage();
     QWidget *buildThirdPage();
-    QPushButton *saveButton(QWidget *page);
-    enum class Letters { AsTyped, Lower };
+    enum class Letters { AsTyped, Lower, Upper };
     QLineEdit *text(const char *column, QWidget *parent, Letters letters = Letters::AsTyped);
     QLineEdit *secret(const char *column, QWidget *parent);
     void load();
@@ -74,6 +79,9 @@ private:
     QLabel *m_signaturePreview = nullptr;
     QPushButton *m_posts = nullptr;
     QPushButton *m_rglab = nullptr;
+    QPushButton *m_save = nullptr;
+    // the focusable boxes and buttons in reading order, for Tab
+    std::vector<QWidget *> m_chain;
 };
 
 } // namespace qv::ui

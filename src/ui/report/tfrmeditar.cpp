@@ -6,6 +6,7 @@
 #include "ui/common/messages.h"
 #include "ui/report/reportdesigner.h"
 #include "documents/laboratorysample.h"
+#include "documents/templatecatalog.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,77 +21,7 @@ namespace qv::ui {
 
 namespace {
 
-struct DocumentEntry {
-    const char *entry;
-    const char *file; // nullptr for a group
-    const char *label;
-    const char *description;
-};
-
-// The documents the screen offers, group by group, as the laboratory knows
-// them. Some entries share a template, and a few templates of the printing
-// screens are not listed.
-constexpr DocumentEntry kDocuments[] = {
-    {"Laudos", nullptr, "Imprimir Laudos", nullptr},
-    {"Todos os laudos por paciente", "frlaudos.fr3", "Nome do arquivo: Imprimir laudo", "Imprimir laudos de um paciente."},
-    {"Todos os pacientes do dia", "frtodos.fr3", "Nome do arquivo: Imprimir todos",
-     "Imprimir todos os pacientes de um dia."},
-    {"Laudo por exames selecionados", "Frlaudos3.fr3", "Nome do arquivo: Imprimir Selecionados",
-     "Imprimir laudos selecionados de um paciente."},
-    {"Laudo exame único 1", "Frlaudo1.fr3", "Nome do arquivo: Imprimir um exame",
-     "Imprimir apenas um exame do paciente, via resultados por paciente."},
-    {"Laudo exame único 2", "Frlaudo1ex.fr3", "Nome do arquivo: Imprimir um exame",
-     "Imprimir apenas um exame do paciente, via resultados por exame."},
-    {"Todos os laudos por paciente - Com Assinatura", "frlaudos_ass.fr3", "Nome do arquivo: Imprimir laudo",
-     "Imprimir laudos de um paciente com assinatura."},
-    {"Todos os pacientes do dia - Com Assinatura", "frtodos_ass.fr3", "Nome do arquivo: Imprimir todos",
-     "Imprimir todos os pacientes de um dia com assinatura."},
-    {"Laudo por exames selecionados - Com Assinatura", "Frlaudos3_ass.fr3", "Nome do arquivo: Imprimir Selecionados",
-     "Imprimir laudos selecionados de um paciente com assinatura."},
-    {"Laudo exame único 1 - Com Assinatura", "Frlaudo1_ass.fr3", "Nome do arquivo: Imprimir um exame",
-     "Imprimir apenas um exame do paciente, via resultados por paciente com assinatura."},
-    {"Laudo exame único 2 - Com Assinatura", "Frlaudo1ex_ass.fr3", "Nome do arquivo: Imprimir um exame",
-     "Imprimir apenas um exame do paciente, via resultados por exame com assinatura."},
-    {"Faturamento e Estatísticas", nullptr, "Faturamento e Estatísticas", nullptr},
-    {"Faturamento por Convênio", "FrFatconvenios.fr3", "Nome do arquivo: Fat. por Convênios",
-     "Imprimir faturamento por Convênios"},
-    {"Faturamento Geral", "Frfatura_geral.fr3", "Nome do arquivo: Fat. Geral", "Imprimir faturamento Geral"},
-    {"Estatística por Posto", "Frlaudo1ex_ass.fr3", "Nome do arquivo: Estat. por Posto",
-     "Imprimir estatística por Posto."},
-    {"Estatística por Convênio", "FrEstatConv.fr3", "Nome do arquivo: Estat. por Convênio",
-     "Imprimir estatísticas por Convênios."},
-    {"Estatística por Exames", "FrPorExames.fr3", "Nome do arquivo: Estat. por Exames",
-     "Imprimir estatísticas por Exames."},
-    {"Estatística por Paciente x Dia", "FrPacxDia.fr3", "Nome do arquivo: Estat. Pac. x Dia",
-     "Imprimir estatísticas Paciente x Dia."},
-    {"Listagem de Exames", "FrListaExames.fr3", "Nome do arquivo: Listagem por Exames", "Imprimir listagem por Exames."},
-    {"Controle de Logs", "Frlogs.fr3", "Nome do arquivo: Controle de Logs", "Imprimir Controle de Logs."},
-    {"Mapa de Trabalho - 1", "Frpac.fr3", "Nome do arquivo: Mapa - Por Paciente",
-     "Imprimir mapa de produção por paciente."},
-    {"Mapa de Trabalho - 2", "FrEspDia.fr3", "Nome do arquivo: Mapa - Especial por dia",
-     "Imprimir mapa de produção - Especial por dia."},
-    {"Mapa de Trabalho - 3", "FrPorExames.fr3", "Nome do arquivo: Mapa - Por Exames",
-     "Imprimir mapa de produção - Por exames."},
-    {"Mapa de Trabalho - 4", "FrPorSecao.fr3", "Nome do arquivo: Mapa - Por Seção",
-     "Imprimir mapa de produção - Por seção."},
-    {"Mapa de Trabalho - 5", "FrPacxDia.fr3", "Nome do arquivo: Mapa - Por PxD",
-     "Imprimir mapa de produção paciente x Dia."},
-    {"Orçamento", nullptr, "Orçamento", nullptr},
-    {"Orçamento", "FrOrcam.fr3", "Nome do arquivo: Imprimir Orçamento", "Imprimir orçamento do paciente."},
-    {"Protocolo", nullptr, "Protocolo", nullptr},
-    {"Protocolo", "FrProtocolo.fr3", "Nome do arquivo: Imprimir Protocolo", "Imprimir o protocolo do paciente."},
-    {"Etiqueta", "FrEtiquetas.fr3", "Nome do arquivo: Imprimir Etiqueta", "Imprimir a etiqueta para tubo."},
-    {"Caixa", nullptr, "Caixa", nullptr},
-    {"Caixa Resumido", "FrCaixa_res.fr3", "Nome do arquivo: Caixa Resumido", "Imprimir o caixa resumido."},
-    {"Caixa Detalhado", "FrCaixa.fr3", "Nome do arquivo: Caixa Detalhado", "Imprimir o caixa detalhado."},
-};
-
-enum Role { EntryIndex = Qt::UserRole };
-
-const DocumentEntry &entryOf(const QTreeWidgetItem *item)
-{
-    return kDocuments[item->data(0, EntryIndex).toInt()];
-}
+enum Role { GroupIndex = Qt::UserRole, EntryIndex };
 
 // A new template: an A4 page with a header and a footer to start from.
 report::Template blankTemplate(const QString &name)
@@ -117,7 +48,7 @@ TFrmEditar::TFrmEditar(AppContext &context, QWidget *parent) : QDialog(parent), 
 {
     setWindowTitle(QStringLiteral("EDITOR DE LAUDOS E RELATÓRIOS"));
     setModal(true);
-    resize(720, 520);
+    resize(760, 560);
 
     auto *layout = new QHBoxLayout(this);
     m_tree = new QTreeWidget(this);
@@ -131,15 +62,18 @@ TFrmEditar::TFrmEditar(AppContext &context, QWidget *parent) : QDialog(parent), 
     m_description = new QPlainTextEdit(this);
     m_description->setObjectName(QStringLiteral("descricao"));
     m_description->setReadOnly(true);
+    m_description->setFocusPolicy(Qt::NoFocus);
     m_file = new QLabel(this);
     m_file->setObjectName(QStringLiteral("arquivo"));
     m_file->setWordWrap(true);
     m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_edit = new QPushButton(QStringLiteral("Editar"), this);
+    m_edit = new QPushButton(QStringLiteral("&Editar"), this);
     m_edit->setObjectName(QStringLiteral("editar"));
     m_edit->setEnabled(false);
-    auto *close = new QPushButton(QStringLiteral("Sair"), this);
+    m_edit->setDefault(true); // Enter on a document opens it in the designer
+    auto *close = new QPushButton(QStringLiteral("&Sair"), this);
     close->setObjectName(QStringLiteral("sair"));
+    close->setAutoDefault(false);
     side->addWidget(m_label);
     side->addWidget(m_description, 1);
     side->addWidget(m_file);
@@ -147,38 +81,65 @@ TFrmEditar::TFrmEditar(AppContext &context, QWidget *parent) : QDialog(parent), 
     side->addStretch();
     side->addWidget(close);
     layout->addLayout(side, 1);
+    setTabOrder(m_tree, m_edit);
+    setTabOrder(m_edit, close);
 
-    QTreeWidgetItem *group = nullptr;
+    QString folder;
+    guarded(this, [&] { folder = m_context.reportsFolder(); });
+    m_groups = documents::templatesByUse(folder);
     QTreeWidgetItem *firstDocument = nullptr;
-    for (int i = 0; i < int(std::size(kDocuments)); ++i) {
-        const DocumentEntry &e = kDocuments[i];
-        QTreeWidgetItem *item = e.file ? new QTreeWidgetItem(group) : new QTreeWidgetItem(m_tree);
-        item->setText(0, QString::fromUtf8(e.entry));
-        item->setData(0, EntryIndex, i);
-        if (!e.file)
-            group = item;
-        else if (!firstDocument)
-            firstDocument = item;
+    for (int g = 0; g < int(m_groups.size()); ++g) {
+        auto *group = new QTreeWidgetItem(m_tree);
+        group->setText(0, m_groups[size_t(g)].name);
+        group->setData(0, GroupIndex, g);
+        group->setData(0, EntryIndex, -1);
+        for (int e = 0; e < int(m_groups[size_t(g)].entries.size()); ++e) {
+            const documents::TemplateEntry &entry = m_groups[size_t(g)].entries[size_t(e)];
+            auto *item = new QTreeWidgetItem(group);
+            item->setText(0, entry.caption);
+            item->setToolTip(0, entry.fileName);
+            item->setData(0, GroupIndex, g);
+            item->setData(0, EntryIndex, e);
+            if (!firstDocument)
+                firstDocument = item;
+        }
     }
     m_tree->expandAll();
-    m_tree->setCurrentItem(firstDocument); // highlighted; loaded only when clicked
+    m_tree->setCurrentItem(firstDocument); // highlighted; loaded only when chosen
+    m_tree->setFocus();
 
-    connect(m_tree, &QTreeWidget::itemClicked, this, &TFrmEditar::entryClicked);
+    // A click, or moving to an entry with the keyboard, shows it.
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (item != m_shown)
+            entryClicked(item);
+    });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            entryClicked(item);
+    });
     connect(m_edit, &QPushButton::clicked, this, &TFrmEditar::edit);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TFrmEditar::entryClicked(QTreeWidgetItem *item)
 {
-    const DocumentEntry &e = entryOf(item);
-    m_label->setText(QString::fromUtf8(e.label));
-    if (!e.file) {
+    m_shown = item;
+    const documents::TemplateGroup &group = m_groups[size_t(item->data(0, GroupIndex).toInt())];
+    const int index = item->data(0, EntryIndex).toInt();
+    if (index < 0) {
+        m_label->setText(group.label);
         m_description->clear();
+        m_file->clear();
+        m_loaded.reset();
+        m_path.clear();
+        m_edit->setEnabled(false);
         return;
     }
-    m_description->setPlainText(QString::fromUtf8(e.description));
-    m_documentName = QString::fromUtf8(e.entry);
-    loadDocument(QString::fromUtf8(e.file));
+    const documents::TemplateEntry &e = group.entries[size_t(index)];
+    m_label->setText(e.label);
+    m_description->setPlainText(e.description);
+    m_documentName = e.caption;
+    loadDocument(e.fileName);
 }
 
 void TFrmEditar::loadDocument(const QString &fileName)

@@ -1,9 +1,12 @@
 #pragma once
-// TFrmEditar, "EDITOR DE LAUDOS E RELATÓRIOS": the report templates of the
-// laboratory by group. Clicking a document loads its template from the
-// reports folder and shows its label and description; "Editar" opens the
-// report designer on it, whose "Gravar" writes the file back. A template
-// that is not in the folder can be created there.
+// TFrmEditar, "EDITOR DE LAUDOS E RELATÓRIOS": every template of the
+// laboratory's reports folder, and every one the system prints, grouped by
+// use (documents/templatecatalog.h). Choosing a document (a click, or the
+// arrow keys) loads its template from the reports folder and shows its label
+// and description; "Editar" (or Enter) opens the report designer on it, whose
+// "Gravar" writes the file back. A template that is not in the folder can be
+// created there.
+#include "documents/templatecatalog.h"
 #include "report/template.h"
 
 #include <QDialog>
@@ -51,6 +54,8 @@ private:
     std::optional<report::Template> m_loaded;
     QString m_path;
     QString m_documentName; // the entry whose template was looked for
+    std::vector<documents::TemplateGroup> m_groups;
+    QTreeWidgetItem *m_shown = nullptr; // the entry whose label is shown
 };
 
 } // namespace qv::ui
