@@ -190,4 +190,14 @@ QString ageText(const QDate &birth, const QDate &today)
     return QString::number(days) + QStringLiteral(" D");
 }
 
+QString sexProblem(const QString &sexo)
+{
+    const QString s = sexo.trimmed();
+    if (s.isEmpty())
+        return QStringLiteral("Preenchimento do sexo é obrigatório!");
+    if (s != QLatin1String("M") && s != QLatin1String("F"))
+        return QStringLiteral("Código para sexo inválido!");
+    return {};
+}
+
 } // namespace qv::core

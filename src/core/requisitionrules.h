@@ -188,4 +188,9 @@ QString webPassword();
 // gives an empty text.
 QString ageText(const QDate &birth, const QDate &today);
 
+// What is wrong with the animal's sex as typed ("M" or "F", blanks around
+// ignored): "Preenchimento do sexo é obrigatório!" when empty, "Código para
+// sexo inválido!" for anything else; empty when it is right.
+QString sexProblem(const QString &sexo);
+
 } // namespace qv::core

@@ -2,6 +2,7 @@
 // "Novo " to a new client's form (post numbering on leaving "Posto", the sex
 // and birth-date checks, the save), a returning client through the picker,
 // the exam summary, and the deletion dialog.
+#include "keyboardcheck.h"
 #include "recordingsink.h"
 #include "registrationfixture.h"
 #include "testregistry.h"
@@ -14,6 +15,9 @@
 #include "ui/intake/tfrmcadastrovisual.h"
 #include "ui/intake/tfrmdeletarequisicao.h"
 #include "ui/intake/tfrmlistaclientes.h"
+#include "ui/intake/tfrmpedidos.h"
+#include "ui/common/casebox.h"
+#include "ui/common/picker.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,11 +37,16 @@ using qvtest::RecordingSink;
 namespace {
 
 // Runs `act` on the modal dialog the next action opens; closes it unless
-// `act` did.
-template <class Dialog> void whenOpened(std::function<void(Dialog *)> act)
+// `act` did. A key presses its button a moment later, as a click shows: the
+// dialog is waited for a while.
+template <class Dialog> void whenOpened(std::function<void(Dialog *)> act, int tries = 100)
 {
-    QTimer::singleShot(0, [act] {
+    QTimer::singleShot(tries == 100 ? 0 : 20, [act, tries] {
         auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!d && tries > 0) {
+            whenOpened<Dialog>(act, tries - 1);
+            return;
+        }
         QVERIFY(d);
         act(d);
         if (d->isVisible())
@@ -236,6 +245,145 @@ private Q_SLOTS:
         QCOMPARE(card, "REX|AB12000007|" + qv::core::ageText(QDate(2020, 5, 1), QDate::currentDate()) +
                            "|(031)99999-0000|MG-1|");
         QVERIFY(sink.messages.isEmpty());
+    }
+
+    // A new client registered with exams and saved without the mouse: Tab
+    // in reading order down one column and the next, on to the buttons;
+    // codes typed and left bring their names; a stray Alt+letter types
+    // nothing; Alt+G saves and Alt+E opens the exams.
+    void registersWithTheKeyboardOnly()
+    {
+        Laboratory t;
+        t.run("insert into especie (especie) values ('CANINA')");
+        t.run("insert into medico (c_medi, nome) values ('CRM1', 'DR JOAO')");
+        RecordingSink sink;
+        const qv::data::RegistrationService service(*t.session);
+        TFrmCadastro form(t.context, RegistrationMode::NewClient, service.startNewClient());
+        form.show();
+        activate(&form);
+        QCOMPARE(qvtest::keyProblems(&form), QString());
+        QCOMPARE(qvtest::tabWalk(form.postBox()),
+                 (QStringList{"D_CADASTRO", "D_ENTREGA", "NOME", "SEXO", "DATA_NASC", "ESPECIE", "RACA", "PRIORIDADE",
+                              "MEDICAMENTOS", "RESPONSAVEL", "FONE", "FONE1", "FONE2", "ENDERECO", "BAIRRO", "CIDADE",
+                              "UF", "CEP", "EMAIL", "Email", "CRM", "LocalizarMedicos", "NovoMedico", "C_CONV",
+                              "LocalizarConvenio", "NovoConvenio", "EMPRESA", "Gravar", "Cancelar", "Sair"}));
+
+        int keys = 0;
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}, int times = 1) {
+            for (int i = 0; i < times; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+                QCoreApplication::processEvents();
+                ++keys;
+            }
+        };
+        const auto type = [&](const QString &text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            keys += int(text.size());
+        };
+        type("0"); // the post, picked by its first digit
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.box("NOME"));
+        type("REX");
+        press(Qt::Key_Q, Qt::AltModifier); // no button's key: types nothing
+        press(Qt::Key_Tab);
+        type("M");
+        press(Qt::Key_Tab);
+        type("01012020");
+        press(Qt::Key_Tab);
+        type("C");
+        press(Qt::Key_Tab, {}, 4);
+        QCOMPARE(QApplication::focusWidget(), form.box("RESPONSAVEL"));
+        type("MARIA");
+        press(Qt::Key_Tab);
+        type("031988887777");
+        press(Qt::Key_Tab, {}, 10);
+        QCOMPARE(QApplication::focusWidget(), form.box("CRM"));
+        type("CRM1");
+        press(Qt::Key_Tab, {}, 3);
+        QCOMPARE(QApplication::focusWidget(), form.box("C_CONV"));
+        type("001");
+        press(Qt::Key_Tab);
+        press(Qt::Key_G, Qt::AltModifier);
+        QTRY_VERIFY2(form.saved(), qPrintable(sink.messages.join('|'))); // a key clicks as the mouse does
+        QCOMPARE(form.box("NO_MEDICO")->text(), QString("DR JOAO"));
+        QCOMPARE(form.box("D_CONV")->text(), QString("UNIMED"));
+        QCOMPARE(keys, 63);
+        const qv::data::Binds b{{":c", form.row().codigoInt}};
+        QCOMPARE(t.value("select nome || sexo || especie || responsavel || fone || crm || no_medico || c_conv "
+                         "from paciente where codigo_int = :c", b).toString(),
+                 QString("REXMCANINAMARIA(031)98888-7777CRM1DR JOAO001"));
+
+        // Alt+E opens the exams of the saved requisition (their own keys are
+        // tested with that screen); Esc comes back
+        QString examsOpened;
+        whenOpened<TFrmPedidos>([&](TFrmPedidos *exams) {
+            examsOpened = exams->windowTitle();
+            QTest::keyClick(exams, Qt::Key_Escape);
+        });
+        press(Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(examsOpened, QString("E X A M E S"));
+        QVERIFY(sink.messages.isEmpty());
+        // Enter on a focused button presses it; Esc closes as "Cancelar" does
+        activate(&form);
+        form.examsButton()->setFocus(Qt::TabFocusReason);
+        bool reopened = false;
+        whenOpened<TFrmPedidos>([&](TFrmPedidos *) { reopened = true; });
+        QTest::keyClick(form.examsButton(), Qt::Key_Return);
+        QTRY_VERIFY(reopened);
+        activate(&form);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+    }
+
+    // The lookups from the keyboard: F2 in a code box opens its list and a
+    // pick fills code and name; a code typed and left brings its name, an
+    // unknown one is said and keeps the cursor.
+    void lookupsFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("veterinarian") << "CRM" << "crm1" << "DR JOAO" << "";
+        QTest::newRow("unknown veterinarian") << "CRM" << "X9" << ""
+                                              << "Médico não cadastrado: X9. Tecle F2 para escolher da lista.";
+        QTest::newRow("plan") << "C_CONV" << "002" << "PARTICULAR" << "";
+        QTest::newRow("unknown plan") << "C_CONV" << "777" << ""
+                                      << "Convênio não cadastrado: 777. Tecle F2 para escolher da lista.";
+        QTest::newRow("picked veterinarian") << "CRM" << "F2" << "DR JOAO" << "";
+        QTest::newRow("picked plan") << "C_CONV" << "F2" << "PARTICULAR" << "";
+    }
+    void lookupsFromTheKeyboard()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        Laboratory t;
+        t.run("insert into medico (c_medi, nome) values ('CRM1', 'DR JOAO')");
+        RecordingSink sink;
+        const qv::data::RegistrationService service(*t.session);
+        TFrmCadastro form(t.context, RegistrationMode::NewClient, service.startNewClient());
+        form.show();
+        activate(&form);
+        QLineEdit *code = form.box(box);
+        QLineEdit *shown = form.box(box == "CRM" ? "NO_MEDICO" : "D_CONV");
+        code->setFocus(Qt::TabFocusReason);
+        if (typed == "F2") {
+            whenOpened<Picker>([box](Picker *picker) {
+                QTest::keyClicks(picker->list()->searchBox(), box == "CRM" ? "DR" : "PART");
+                QTest::keyClick(picker->list()->searchBox(), Qt::Key_Return);
+            });
+            QTest::keyClick(code, Qt::Key_F2);
+            QCOMPARE(code->text(), QString(box == "CRM" ? "CRM1" : "002"));
+        } else {
+            QTest::keyClicks(code, typed);
+            QTest::keyClick(code, Qt::Key_Tab);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(shown->text(), name);
+        QCOMPARE(sink.messages.join('|'), message);
+        QCOMPARE(QApplication::focusWidget() == code, !message.isEmpty());
     }
 
     void screensAreRegistered()

@@ -121,6 +121,8 @@ private Q_SLOTS:
             QTest::newRow(f) << f << incomplete;
         QTest::newRow("sex X") << "sexoX" << incomplete;
         QTest::newRow("unknown plan") << "plan" << "Convênio não cadastrado: 777";
+        // the protocol would print "Dr(a)" with no name after it
+        QTest::newRow("unknown veterinarian") << "crm" << "Médico não cadastrado: X9";
     }
     void incompleteOrInvalidIsRefused()
     {
@@ -137,6 +139,8 @@ private Q_SLOTS:
             r.dCadastro = {};
         else if (field == "sexoX")
             r.sexo = "X";
+        else if (field == "crm")
+            r.crm = "X9";
         else
             r.cConv = "777";
         QVERIFY(refusalOf([&] { s.save(r, {}); }).startsWith(refusal));

@@ -3,6 +3,7 @@
 // choice, an appointment typed by hand and left with "Sair", editing and
 // deleting from the list, the print's date check and preview, and the menu's
 // screen open to a user without rights.
+#include "keyboardcheck.h"
 #include "recordingsink.h"
 #include "schedulefixture.h"
 #include "testregistry.h"
@@ -175,6 +176,76 @@ private Q_SLOTS:
                                              data::schedule::kBadBirth, data::schedule::kPastDate}));
         QCOMPARE(lab.value("select nome || sexo || especie || idade from agenda").toString(), QString("BOLTMCANINA3 D"));
         QCOMPARE(list.list()->rowCount(), 1);
+    }
+
+    // A new appointment typed with Tab alone, in the order of the form: the
+    // birth date, species, breed and the appointment's date are on the way,
+    // so a date typed after Tab never lands in the telephone.
+    void typedWithTabAlone()
+    {
+        ScheduleLab lab;
+        RecordingSink sink;
+        TFrmAgenda f(lab.context, TFrmAgenda::Mode::New);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(qvtest::keyProblems(&f), QString());
+        QCOMPARE(qvtest::tabWalk(f.box("NOME")),
+                 (QStringList{"SEXO", "DATA_NASC", "ESPECIE", "RACA", "DATA_AGENDA", "FONE", "FONE1", "FONE2",
+                              "ENDERECO", "BAIRRO", "CIDADE", "UF", "CEP", "EMAIL", "Email", "RESPONSAVEL", "EXAMES",
+                              "Gravar", "Cancelar", "Sair"}));
+        QCOMPARE(QApplication::focusWidget(), f.box("NOME"));
+        const auto tab = [] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        };
+        for (const QString &typed : {QString("bolt"), QString("f"), typedDay(QDate(2024, 3, 10)), QString("C"),
+                                     QString(), typedDay(QDate::currentDate()), QString("031988887777")}) {
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            tab();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+        QTRY_VERIFY2(!f.isVisible(), qPrintable(sink.messages.join('|')));
+        QCOMPARE(lab.value("select nome || sexo || especie || fone from agenda").toString(),
+                 QString("BOLTFCANINA(031)98888-7777"));
+        QCOMPARE(lab.value("select data_agenda from agenda").toDate(), QDate::currentDate());
+    }
+
+    // A box left half typed is refused with its field's name and keeps the
+    // cursor; nothing is saved half.
+    void halfTypedBoxesAreRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("telephone") << "FONE" << "03198"
+                                   << "O campo \"Telefone(s)\" está incompleto ((031)98___-____)";
+        QTest::newRow("third telephone") << "FONE2" << "0319888777"
+                                         << "O campo \"Telefone(s)\" está incompleto ((031)98887-77__)";
+        QTest::newRow("CEP") << "CEP" << "3057" << "O campo \"CEP\" está incompleto (30-57_-___)";
+        QTest::newRow("birth date") << "DATA_NASC" << "1003" << data::schedule::kBadBirth;
+        QTest::newRow("appointment date") << "DATA_AGENDA" << "10" << data::schedule::kBadDate;
+    }
+    void halfTypedBoxesAreRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ScheduleLab lab;
+        RecordingSink sink;
+        TFrmAgenda f(lab.context, TFrmAgenda::Mode::New);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        typeInto(f.box("NOME"), "BOLT");
+        typeInto(f.box("SEXO"), "M");
+        typeInto(f.dateBox(), typedDay(QDate::currentDate()));
+        auto *typedBox = f.findChild<QLineEdit *>(box);
+        typeInto(typedBox, typed);
+        f.saveButton()->click();
+        QCOMPARE(sink.messages.size(), 1);
+        QVERIFY2(sink.messages.first().startsWith(message), qPrintable(sink.messages.first()));
+        QVERIFY(f.isVisible());
+        QCOMPARE(QApplication::focusWidget(), typedBox);
+        QCOMPARE(lab.value("select count(*) from agenda").toInt(), 0);
     }
 
     void editThenDeleteFromTheList()

@@ -128,6 +128,7 @@ private Q_SLOTS:
         QTest::newRow("last year") << "REX" << "M" << QDate(2025, 12, 31) << data::schedule::kPastDate;
         QTest::newRow("no name") << " " << "M" << today << data::schedule::kIncomplete;
         QTest::newRow("no sex") << "REX" << "" << today << data::schedule::kIncomplete;
+        QTest::newRow("sex not M or F") << "REX" << "1" << today << QString("Código para sexo inválido!");
     }
     void badInputWritesNothing()
     {

@@ -201,6 +201,26 @@ std::vector<Clinic> RegistrationService::clinics() const
     return out;
 }
 
+std::optional<QString> RegistrationService::veterinarianName(const QString &code) const
+{
+    checkAccess();
+    QSqlQuery q = exec(m_session.db(), QStringLiteral("select nome from medico where c_medi = :vcod"),
+                       {{":vcod", code.trimmed()}});
+    if (!nextRow(q))
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+std::optional<QString> RegistrationService::planName(const QString &code) const
+{
+    checkAccess();
+    QSqlQuery q = exec(m_session.db(), QStringLiteral("select nome from convenio where c_conv = :vcod"),
+                       {{":vcod", code.trimmed()}});
+    if (!nextRow(q))
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
 std::optional<Registration> RegistrationService::read(const QString &codigoInt) const
 {
     checkAccess();
@@ -345,6 +365,17 @@ void RegistrationService::save(Registration &r, SaveMode mode) const
                           .arg(row.cConv));
     row.faturado = plan.value(1).toString();
     row.dConv = plan.value(2).toString();
+    // The protocol prints "Dr(a)" before this name: a code is never kept without it.
+    row.crm = row.crm.trimmed();
+    if (row.crm.isEmpty()) {
+        row.noMedico.clear();
+    } else if (const std::optional<QString> vet = veterinarianName(row.crm)) {
+        row.noMedico = vet->left(30);
+    } else if (row.noMedico.trimmed().isEmpty()) {
+        throw Refusal(QStringLiteral("Médico não cadastrado: %1. Escolha o solicitante pela lista (F2); nada foi "
+                                     "gravado.")
+                          .arg(row.crm));
+    }
     row.noUsuario = m_session.user();
     row.empresaCod = row.empresa.isEmpty()
                          ? QString()

@@ -177,6 +177,11 @@ public:
     std::vector<Clinic> clinics() const;              // empresa, in code order
 
     // ---- reading ------------------------------------------------------
+    // The name of the veterinarian (medico.C_MEDI) or of the plan
+    // (convenio.C_CONV) a code typed in the form stands for; nothing when
+    // none has that code.
+    std::optional<QString> veterinarianName(const QString &code) const;
+    std::optional<QString> planName(const QString &code) const;
     // The requisition, or nothing when it is gone.
     std::optional<Registration> read(const QString &codigoInt) const;
     std::vector<RequisitionExam> exams(const QString &codigoInt) const;
@@ -204,7 +209,8 @@ public:
     // Saves the form's row: post, patient code, name, sex ("M"/"F"), plan
     // code and entry date are required ("Cadastro incompleto ou
     // inválido!"); the plan must exist (its FATURA into FATURADO, its name
-    // into D_CONV); NO_USUARIO is the user, EMPRESA_COD the chosen clinic's
+    // into D_CONV); a veterinarian's code must be a registered one (its name
+    // into NO_MEDICO), unless the row keeps the name it was saved with; NO_USUARIO is the user, EMPRESA_COD the chosen clinic's
     // code (empty without one). A new row without a code yet is numbered in
     // the same transaction. Refusal, nothing written, otherwise.
     void save(Registration &r, SaveMode mode) const;

@@ -158,6 +158,8 @@ void ScheduleService::save(Appointment &a, const QDate &today) const
 {
     if (a.nome.trimmed().isEmpty() || a.sexo.trimmed().isEmpty())
         throw Refusal(schedule::kIncomplete);
+    if (const QString problem = core::sexProblem(a.sexo); !problem.isEmpty())
+        throw Refusal(problem);
     if (!a.dataAgenda.isValid())
         throw Refusal(schedule::kNoDate);
     Appointment row = a;

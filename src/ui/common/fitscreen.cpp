@@ -25,6 +25,9 @@ FormScroll::FormScroll(QWidget *form, QWidget *parent) : QScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidget(form);
+    // Tab goes through the boxes it holds, never stopping at the frame itself
+    // (it follows the box with the focus).
+    setFocusPolicy(Qt::NoFocus);
 }
 
 QSize FormScroll::sizeHint() const

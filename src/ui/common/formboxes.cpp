@@ -4,7 +4,10 @@
 #include "ui/common/datebox.h"
 #include "ui/common/titlebar.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -27,14 +30,95 @@ QString boxText(const QLineEdit *box)
     return {};
 }
 
-QToolButton *actionButton(QWidget *parent, const QString &text, const QString &hint)
+QString firstIncompleteBox(std::initializer_list<std::pair<QLineEdit *, QString>> boxes)
+{
+    for (const auto &[box, field] : boxes) {
+        if (boxText(box).isEmpty() || box->hasAcceptableInput())
+            continue;
+        box->setFocus(Qt::OtherFocusReason);
+        return QStringLiteral("O campo \"%1\" está incompleto (%2): complete-o ou deixe-o em branco.")
+            .arg(field, box->displayText());
+    }
+    return {};
+}
+
+QString firstIncompleteContact(const QHash<QString, QLineEdit *> &boxes)
+{
+    const QString phone = QStringLiteral("Telefone(s)");
+    return firstIncompleteBox({{boxes.value(QStringLiteral("FONE")), phone},
+                               {boxes.value(QStringLiteral("FONE1")), phone},
+                               {boxes.value(QStringLiteral("FONE2")), phone},
+                               {boxes.value(QStringLiteral("CEP")), QStringLiteral("CEP")}});
+}
+
+namespace {
+
+// Enter on a focused action button presses it (a tool button answers Space only).
+class PressOnEnter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        static_cast<QAbstractButton *>(watched)->animateClick();
+        return true;
+    }
+};
+
+// Swallows Alt+key in boxes and drop-downs; AltGr (Alt with Ctrl) still types.
+class AltKeysOut : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const Qt::KeyboardModifiers m = static_cast<QKeyEvent *>(event)->modifiers();
+        return (m & Qt::AltModifier) && !(m & Qt::ControlModifier);
+    }
+};
+
+} // namespace
+
+QToolButton *actionButton(QWidget *parent, const QString &text, const QString &hint, const QKeySequence &key)
 {
     auto *b = new QToolButton(parent);
     b->setText(text);
-    b->setToolTip(hint.isEmpty() ? text : hint);
+    QString tip = hint.isEmpty() ? QString(text).remove(QLatin1Char('&')) : hint;
+    if (!key.isEmpty()) {
+        b->setShortcut(key);
+        tip += QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')');
+    }
+    b->setToolTip(tip);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setStyleSheet(QStringLiteral("QToolButton:focus { border: 2px solid palette(highlight); border-radius: 3px; "
+                                    "background: palette(light); }"));
+    b->installEventFilter(new PressOnEnter(b));
     return b;
+}
+
+void tabChain(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void keepAltKeysOut(QWidget *window)
+{
+    auto *filter = new AltKeysOut(window);
+    for (QLineEdit *box : window->findChildren<QLineEdit *>())
+        box->installEventFilter(filter);
+    for (QComboBox *combo : window->findChildren<QComboBox *>())
+        combo->installEventFilter(filter);
 }
 
 bool leftByTheUser(const QFocusEvent *event)

@@ -3,7 +3,12 @@
 // buttons that stand for a form's images, and whether the person left a box.
 #include <QString>
 
+#include <QHash>
+#include <QKeySequence>
 #include <QStringList>
+
+#include <initializer_list>
+#include <utility>
 
 #include <vector>
 
@@ -20,10 +25,27 @@ namespace qv::ui {
 
 // The text of a box; a masked box reads empty until a digit was typed.
 QString boxText(const QLineEdit *box);
-// A button standing for one of the form's images: clicking it does not take
-// the focus, so the box being typed in is not "left" (no check runs on the
-// way out). The hint is the text unless given.
-QToolButton *actionButton(QWidget *parent, const QString &text, const QString &hint = {});
+// What to tell the person about the first of `boxes` (each a masked box with
+// the name of its field as the form shows it) holding only part of what its
+// mask asks for, such as a telephone missing a digit; empty when each is
+// full or empty. The box with the fault takes the focus.
+QString firstIncompleteBox(std::initializer_list<std::pair<QLineEdit *, QString>> boxes);
+// The same for the telephones ("FONE", "FONE1", "FONE2") and the "CEP" of a
+// form's boxes by column.
+QString firstIncompleteContact(const QHash<QString, QLineEdit *> &boxes);
+// A button standing for one of the form's images. Tab reaches it and its
+// focus shows as a frame; Enter or Space presses it, as its key does (a
+// mnemonic in `text`, "&Gravar os dados", or `key`, named in the hint).
+// Clicking it does not take the focus, so the box being typed in is not
+// "left" (no check runs on the way out). The hint is the text unless given.
+QToolButton *actionButton(QWidget *parent, const QString &text, const QString &hint = {},
+                          const QKeySequence &key = {});
+// Tab goes through `widgets` in this order (then on from the last as before).
+void tabChain(std::initializer_list<QWidget *> widgets);
+// Alt with a letter that no button of the window takes types nothing into
+// its boxes and picks nothing in its drop-downs: a mistyped key of a button
+// never lands in the data. Covers the boxes `window` holds when called.
+void keepAltKeysOut(QWidget *window);
 // True when the person moved on from the box (Tab, a click, a shortcut),
 // not when a window or dialog took the focus.
 bool leftByTheUser(const QFocusEvent *event);

@@ -91,10 +91,14 @@ TFrmCadastro::TFrmCadastro(AppContext &context, RegistrationMode mode, data::Reg
     connect(bar.exit, &QToolButton::clicked, this, &QDialog::reject);
     bar.exit->setFocusPolicy(Qt::NoFocus);
 
-    m_save = actionButton(this, QStringLiteral("Gravar os dados"));
-    m_cancel = actionButton(this, QStringLiteral("Cancelar a requisição"));
-    m_exams = actionButton(this, QStringLiteral("EXAMES"));
-    m_exit = actionButton(this, QStringLiteral("Sair"));
+    m_save = actionButton(this, QStringLiteral("&Gravar os dados"));
+    m_cancel = actionButton(this, QStringLiteral("&Cancelar a requisição"));
+    m_exams = actionButton(this, QStringLiteral("&EXAMES"));
+    m_exit = actionButton(this, QStringLiteral("Sai&r"));
+    m_save->setObjectName(QStringLiteral("Gravar"));
+    m_cancel->setObjectName(QStringLiteral("Cancelar"));
+    m_exams->setObjectName(QStringLiteral("Exames"));
+    m_exit->setObjectName(QStringLiteral("Sair"));
     m_status = new QLabel(this);
     auto *buttons = new QHBoxLayout;
     for (QAbstractButton *b : {m_save, m_cancel, m_exams})
@@ -110,6 +114,9 @@ TFrmCadastro::TFrmCadastro(AppContext &context, RegistrationMode mode, data::Reg
     layout->addLayout(bar.layout);
     layout->addWidget(new FormScroll(buildForm(), this), 1);
     layout->addLayout(buttons);
+    // After the form's last box, its buttons; then round to the first box.
+    tabChain({m_empresa, m_save, m_cancel, m_exams, m_exit});
+    keepAltKeysOut(this);
 
     display(m_row);
     m_exams->setVisible(m_mode == RegistrationMode::Edit);
@@ -136,17 +143,28 @@ QWidget *TFrmCadastro::buildForm()
     m_boxes.insert("D_CADASTRO", m_entrada);
     m_boxes.insert("D_ENTREGA", m_entrega);
     m_boxes.insert("DATA_NASC", m_nasc);
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        it.value()->setObjectName(it.key());
     m_post = new QComboBox(form);
     m_especie = new QComboBox(form);
     m_raca = new QComboBox(form);
     m_prioridade = new QComboBox(form);
     m_empresa = new QComboBox(form);
+    m_post->setObjectName(QStringLiteral("LAB"));
+    m_especie->setObjectName(QStringLiteral("ESPECIE"));
+    m_raca->setObjectName(QStringLiteral("RACA"));
+    m_prioridade->setObjectName(QStringLiteral("PRIORIDADE"));
+    m_empresa->setObjectName(QStringLiteral("EMPRESA"));
     for (QComboBox *c : {m_post, m_especie, m_raca, m_prioridade, m_empresa}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(5);
     }
     m_post->installEventFilter(this);
     m_boxes.value("SEXO")->installEventFilter(this);
+    m_boxes.value("CRM")->installEventFilter(this);
+    m_boxes.value("C_CONV")->installEventFilter(this);
+    m_boxes.value("CRM")->setToolTip(QStringLiteral("F2: localizar médicos"));
+    m_boxes.value("C_CONV")->setToolTip(QStringLiteral("F2: localizar convênio"));
     m_nasc->installEventFilter(this);
     connect(m_especie, &QComboBox::textActivated, this, [this] { refillBreeds(QString()); });
     // The age follows a complete birth date as it is typed.
@@ -198,12 +216,22 @@ QWidget *TFrmCadastro::buildForm()
     left->addRow(QStringLiteral("Usa Medicamentos"), m_boxes.value("MEDICAMENTOS"));
 
     // the owner, who asks and who pays
-    m_mail = actionButton(form, QStringLiteral("@"), QStringLiteral("Enviar e-mail"));
+    m_mail = actionButton(form, QStringLiteral("@"), QStringLiteral("Enviar e-mail"), QKeySequence(Qt::ALT | Qt::Key_A));
     connect(m_mail, &QAbstractButton::clicked, this, &TFrmCadastro::mail);
-    auto *findVet = actionButton(form, QStringLiteral("..."), QStringLiteral("Localizar Médicos"));
-    auto *newVet = actionButton(form, QStringLiteral("Novo médico"), QStringLiteral("Cadastro de Médicos"));
-    auto *findPlan = actionButton(form, QStringLiteral("..."), QStringLiteral("Localizar Convênio"));
-    auto *newPlan = actionButton(form, QStringLiteral("Novo convênio"), QStringLiteral("Cadastro de Convênios"));
+    // The lookups open with F2 in their code box too.
+    auto *findVet = actionButton(form, QStringLiteral("..."), QStringLiteral("Localizar Médicos"),
+                                 QKeySequence(Qt::ALT | Qt::Key_L));
+    auto *newVet = actionButton(form, QStringLiteral("Novo &médico"), QStringLiteral("Cadastro de Médicos"));
+    auto *findPlan = actionButton(form, QStringLiteral("..."), QStringLiteral("Localizar Convênio"),
+                                  QKeySequence(Qt::ALT | Qt::Key_O));
+    auto *newPlan = actionButton(form, QStringLiteral("Novo con&vênio"), QStringLiteral("Cadastro de Convênios"));
+    m_mail->setObjectName(QStringLiteral("Email"));
+    newVet->setObjectName(QStringLiteral("NovoMedico"));
+    newPlan->setObjectName(QStringLiteral("NovoConvenio"));
+    findVet->setObjectName(QStringLiteral("LocalizarMedicos"));
+    findPlan->setObjectName(QStringLiteral("LocalizarConvenio"));
+    m_findVet = findVet;
+    m_findPlan = findPlan;
     connect(findVet, &QAbstractButton::clicked, this, &TFrmCadastro::pickVeterinarian);
     connect(findPlan, &QAbstractButton::clicked, this, &TFrmCadastro::pickPlan);
     connect(newVet, &QAbstractButton::clicked, this, [this] { screens().open(Screen::TFrmMedico2, this, m_context); });
@@ -236,15 +264,13 @@ QWidget *TFrmCadastro::buildForm()
     columns->addWidget(visit, 1);
     columns->addWidget(owner, 1);
 
-    // Tab goes down the first column, then down the second.
-    QWidget *chain[] = {m_post, m_entrada, m_entrega, m_boxes.value("NOME"), m_boxes.value("SEXO"), m_nasc,
-                        m_especie, m_raca, m_prioridade, m_boxes.value("MEDICAMENTOS"),
-                        m_boxes.value("RESPONSAVEL"), m_boxes.value("FONE"), m_boxes.value("FONE1"),
-                        m_boxes.value("FONE2"), m_boxes.value("ENDERECO"), m_boxes.value("BAIRRO"),
-                        m_boxes.value("CIDADE"), m_boxes.value("UF"), m_boxes.value("CEP"), m_boxes.value("EMAIL"),
-                        m_boxes.value("CRM"), m_boxes.value("C_CONV"), m_empresa};
-    for (size_t i = 1; i < std::size(chain); ++i)
-        setTabOrder(chain[i - 1], chain[i]);
+    // Tab goes down the first column, then down the second, each row left
+    // to right.
+    tabChain({m_post, m_entrada, m_entrega, m_boxes.value("NOME"), m_boxes.value("SEXO"), m_nasc, m_especie, m_raca,
+              m_prioridade, m_boxes.value("MEDICAMENTOS"), m_boxes.value("RESPONSAVEL"), m_boxes.value("FONE"),
+              m_boxes.value("FONE1"), m_boxes.value("FONE2"), m_boxes.value("ENDERECO"), m_boxes.value("BAIRRO"),
+              m_boxes.value("CIDADE"), m_boxes.value("UF"), m_boxes.value("CEP"), m_boxes.value("EMAIL"), m_mail,
+              m_boxes.value("CRM"), findVet, newVet, m_boxes.value("C_CONV"), findPlan, newPlan, m_empresa});
     return form;
 }
 
@@ -297,6 +323,10 @@ bool TFrmCadastro::newUnsaved() const
 
 bool TFrmCadastro::save()
 {
+    if (const QString half = firstIncompleteContact(m_boxes); !half.isEmpty()) {
+        warn(this, half);
+        return false;
+    }
     const QString badDate = firstInvalidDate({{m_entrada, QStringLiteral("Data Entrada")},
                                               {m_entrega, QStringLiteral("Entrega")},
                                               {m_nasc, QStringLiteral("Data nasc.")}});
@@ -339,12 +369,7 @@ void TFrmCadastro::leavePost()
 bool TFrmCadastro::checkSex()
 {
     QLineEdit *sexo = m_boxes.value("SEXO");
-    const QString s = sexo->text().trimmed();
-    QString problem;
-    if (s.isEmpty())
-        problem = QStringLiteral("Preenchimento do sexo é obrigatório!");
-    else if (s != QLatin1String("M") && s != QLatin1String("F"))
-        problem = QStringLiteral("Código para sexo inválido!");
+    const QString problem = core::sexProblem(sexo->text());
     if (problem.isEmpty())
         return true;
     warn(this, problem);
@@ -376,6 +401,12 @@ void TFrmCadastro::refillBreeds(const QString &keep)
 
 bool TFrmCadastro::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool vet = watched == m_boxes.value("CRM"), plan = watched == m_boxes.value("C_CONV");
+    if (event->type() == QEvent::KeyPress && (vet || plan)
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2) {
+        vet ? pickVeterinarian() : pickPlan();
+        return true;
+    }
     if (event->type() == QEvent::FocusOut && leftByTheUser(static_cast<QFocusEvent *>(event))) {
         if (watched == m_post)
             leavePost();
@@ -383,8 +414,31 @@ bool TFrmCadastro::eventFilter(QObject *watched, QEvent *event)
             checkSex();
         else if (watched == m_nasc)
             checkBirth();
+        else if (vet || plan)
+            leaveCode(vet);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// A code typed by hand brings its name, as a pick from the list does; an
+// unknown one is said and keeps the cursor.
+void TFrmCadastro::leaveCode(bool veterinarian)
+{
+    QLineEdit *code = m_boxes.value(veterinarian ? QStringLiteral("CRM") : QStringLiteral("C_CONV"));
+    QLineEdit *name = m_boxes.value(veterinarian ? QStringLiteral("NO_MEDICO") : QStringLiteral("D_CONV"));
+    const QString typed = code->text().trimmed();
+    std::optional<QString> found;
+    if (!typed.isEmpty()
+        && !guarded(this, [&] {
+               found = veterinarian ? m_service.veterinarianName(typed) : m_service.planName(typed);
+           }))
+        return;
+    name->setText(found.value_or(QString()));
+    if (typed.isEmpty() || found)
+        return;
+    warn(this, veterinarian ? QStringLiteral("Médico não cadastrado: %1. Tecle F2 para escolher da lista.").arg(typed)
+                            : QStringLiteral("Convênio não cadastrado: %1. Tecle F2 para escolher da lista.").arg(typed));
+    keepFocus(code);
 }
 
 // A lookup's pick goes into the code box and the name beside it.
@@ -406,6 +460,8 @@ void TFrmCadastro::pickInto(const std::function<PickerConfig()> &config, const c
         return;
     m_boxes.value(QLatin1String(codeBox))->setText(picked->value(QLatin1String(codeField)).toString());
     m_boxes.value(QLatin1String(nameBox))->setText(picked->value(QStringLiteral("NOME")).toString());
+    // on to the box after the pick: the plan after the veterinarian, the clinic after the plan
+    keepFocus(codeBox == QLatin1String("CRM") ? static_cast<QWidget *>(m_boxes.value("C_CONV")) : m_empresa);
 }
 
 void TFrmCadastro::pickVeterinarian()

@@ -76,6 +76,7 @@ private:
     void pickInto(const std::function<PickerConfig()> &config, const char *codeField, const char *codeBox,
                   const char *nameBox);
     void pickVeterinarian();
+    void leaveCode(bool veterinarian);
     void pickPlan();
     void openExams();
     void mail();
@@ -101,6 +102,8 @@ private:
     QAbstractButton *m_exit = nullptr;
     QAbstractButton *m_exams = nullptr;
     QAbstractButton *m_mail = nullptr;
+    QAbstractButton *m_findVet = nullptr;
+    QAbstractButton *m_findPlan = nullptr;
     QLabel *m_status = nullptr;
 };
 

@@ -100,6 +100,7 @@ TFrmAgenda::TFrmAgenda(AppContext &context, Mode mode, bool withPicker, const QV
     }
     resize(720, 540);
     keepOnScreen(this);
+    keepAltKeysOut(this);
 }
 
 TFrmAgenda::~TFrmAgenda() = default;
@@ -114,9 +115,12 @@ QWidget *TFrmAgenda::buildForm()
         QLineEdit *box = makeBox(form, t.kind, t.maxLength, t.mask);
         connect(box, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
         m_boxes.insert(QLatin1String(t.column), box);
+        box->setObjectName(QLatin1String(t.column));
     }
     m_nasc = new DateBox(form);
     m_data = new DateBox(form);
+    m_nasc->setObjectName(QStringLiteral("DATA_NASC"));
+    m_data->setObjectName(QStringLiteral("DATA_AGENDA"));
     for (DateBox *d : {m_nasc, m_data})
         connect(d, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
     m_boxes.value("SEXO")->installEventFilter(this);
@@ -144,8 +148,7 @@ QWidget *TFrmAgenda::buildForm()
     };
     auto *hint = new QLabel(QStringLiteral("F = Feminino -  M = Masculino"), form);
     hint->setStyleSheet(QStringLiteral("color: #1f4e9c;"));
-    m_mail = actionButton(form, QStringLiteral("..."));
-    m_mail->setToolTip(QStringLiteral("Enviar e-mail"));
+    m_mail = actionButton(form, QStringLiteral("..."), QStringLiteral("Enviar e-mail"), QKeySequence(Qt::ALT | Qt::Key_A));
     connect(m_mail, &QAbstractButton::clicked, this, [this] {
         const QString address = boxText(m_boxes.value("EMAIL"));
         if (!address.isEmpty())
@@ -160,6 +163,8 @@ QWidget *TFrmAgenda::buildForm()
     if (m_mode == Mode::New) {
         m_especie = new QComboBox(form);
         m_raca = new QComboBox(form);
+        m_especie->setObjectName(QStringLiteral("ESPECIE"));
+        m_raca->setObjectName(QStringLiteral("RACA"));
         for (QComboBox *c : {m_especie, m_raca}) {
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             c->setMinimumContentsLength(24);
@@ -184,9 +189,13 @@ QWidget *TFrmAgenda::buildForm()
     f->addRow(QStringLiteral("Responsável"), m_boxes.value("RESPONSAVEL"));
     f->addRow(QStringLiteral("Exames"), m_boxes.value("EXAMES"));
 
-    m_save = actionButton(page, QStringLiteral("Gravar os dados"));
-    m_cancel = actionButton(page, QStringLiteral("Cancelar a requisição"));
-    m_exit = actionButton(page, QStringLiteral("Sair"));
+    m_save = actionButton(page, QStringLiteral("&Gravar os dados"));
+    m_cancel = actionButton(page, QStringLiteral("&Cancelar a requisição"));
+    m_exit = actionButton(page, QStringLiteral("Sai&r"));
+    m_mail->setObjectName(QStringLiteral("Email"));
+    m_save->setObjectName(QStringLiteral("Gravar"));
+    m_cancel->setObjectName(QStringLiteral("Cancelar"));
+    m_exit->setObjectName(QStringLiteral("Sair"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_save);
     buttons->addWidget(m_cancel);
@@ -204,6 +213,16 @@ QWidget *TFrmAgenda::buildForm()
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new FormScroll(form, page), 1);
     box->addLayout(buttons);
+    // Tab follows the form from top to bottom, then its buttons.
+    tabChain({m_boxes.value("NOME"), m_boxes.value("SEXO"), m_nasc});
+    if (m_especie)
+        tabChain({m_nasc, m_especie, m_raca, m_data});
+    else
+        tabChain({m_nasc, m_data});
+    tabChain({m_data, m_boxes.value("FONE"), m_boxes.value("FONE1"), m_boxes.value("FONE2"), m_boxes.value("ENDERECO"),
+              m_boxes.value("BAIRRO"), m_boxes.value("CIDADE"), m_boxes.value("UF"), m_boxes.value("CEP"),
+              m_boxes.value("EMAIL"), m_mail, m_boxes.value("RESPONSAVEL"), m_boxes.value("EXAMES"), m_save, m_cancel,
+              m_exit});
     return page;
 }
 
@@ -238,7 +257,7 @@ QWidget *TFrmAgenda::buildPicker()
         header->moveSection(header->visualIndex(c), visual++);
     fitColumns(m_grid, nome);
 
-    m_pick = new QPushButton(QStringLiteral("Selecione nome"), panel);
+    m_pick = new QPushButton(QStringLiteral("&Selecione nome"), panel);
     static_cast<QPushButton *>(m_pick)->setAutoDefault(false);
     auto *search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("Nome Paciente"), panel));
@@ -362,6 +381,10 @@ bool TFrmAgenda::save()
         a.especie = m_especie->currentText();
         a.raca = m_raca->currentText();
     }
+    if (const QString half = firstIncompleteContact(m_boxes); !half.isEmpty()) {
+        warn(this, half);
+        return false;
+    }
     // A date typed in an impossible form is refused, not taken for none.
     if (!m_nasc->isBlank() && !m_nasc->date()) {
         warn(this, data::schedule::kBadBirth);
@@ -403,9 +426,10 @@ void TFrmAgenda::exitForm()
 
 bool TFrmAgenda::checkSex()
 {
-    if (!m_boxes.value("SEXO")->text().trimmed().isEmpty())
+    const QString problem = core::sexProblem(m_boxes.value("SEXO")->text());
+    if (problem.isEmpty())
         return true;
-    warn(this, QStringLiteral("Preenchimento do sexo é obrigatório!"));
+    warn(this, problem);
     QTimer::singleShot(0, m_boxes.value("SEXO"), qOverload<>(&QWidget::setFocus));
     return false;
 }
