@@ -126,7 +126,7 @@ private Q_SLOTS:
             QCOMPARE(form->breedBox()->findText("POODLE"), 1);
             // saving without a plan is refused
             form->saveButton()->click();
-            QCOMPARE(sink.messages.last(), QString("Cadastro incompleto ou inválido!"));
+            QCOMPARE(sink.messages.last(), QString("Cadastro incompleto ou inválido! Preencha \"Código do Convênio\"."));
             typeAndLeave(form->box("C_CONV"), "001");
             // a date that does not exist is refused, not dropped
             typeAndLeave(form->box("D_ENTREGA"), "31022027");

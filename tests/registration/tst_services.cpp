@@ -116,10 +116,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("refusal");
-        const QString incomplete = "Cadastro incompleto ou inválido!";
-        for (const char *f : {"lab", "paciente", "nome", "sexo", "cConv", "dCadastro"})
-            QTest::newRow(f) << f << incomplete;
-        QTest::newRow("sex X") << "sexoX" << incomplete;
+        // the refusal names the box to fill
+        const QString incomplete = "Cadastro incompleto ou inválido! ";
+        for (const auto &[f, box] : {std::pair{"lab", "Posto"}, {"paciente", "RGLAB"}, {"nome", "Paciente"},
+                                     {"sexo", "Sexo"}, {"cConv", "Código do Convênio"}, {"dCadastro", "Data Entrada"}})
+            QTest::newRow(f) << f << incomplete + "Preencha \"" + box + "\".";
+        QTest::newRow("sex X") << "sexoX" << incomplete + "\"Sexo\" aceita F ou M.";
+        QTest::newRow("no post at all") << "noPost" << incomplete + "Nenhum posto de coleta está cadastrado";
         QTest::newRow("unknown plan") << "plan" << "Convênio não cadastrado: 777";
         // the protocol would print "Dr(a)" with no name after it
         QTest::newRow("unknown veterinarian") << "crm" << "Médico não cadastrado: X9";
@@ -141,6 +144,10 @@ private Q_SLOTS:
             r.sexo = "X";
         else if (field == "crm")
             r.crm = "X9";
+        else if (field == "noPost") {
+            r.lab.clear();
+            t.run("delete from posto");
+        }
         else
             r.cConv = "777";
         QVERIFY(refusalOf([&] { s.save(r, {}); }).startsWith(refusal));

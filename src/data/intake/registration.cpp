@@ -350,11 +350,25 @@ void RegistrationService::save(Registration &r, SaveMode mode) const
     const QSqlDatabase db = m_session.db();
     Registration row = r;
     row.sexo = row.sexo.trimmed().toUpper();
-    for (const QString *required : {&row.lab, &row.paciente, &row.nome, &row.sexo, &row.cConv})
-        if (required->trimmed().isEmpty())
-            throw Refusal(kIncomplete);
-    if (!row.dCadastro.isValid() || (row.sexo != QLatin1String("M") && row.sexo != QLatin1String("F")))
-        throw Refusal(kIncomplete);
+    // the refusal names the box to fill
+    const std::pair<const QString *, const char *> required[] = {{&row.lab, "Posto"},
+                                                                {&row.paciente, "RGLAB"},
+                                                                {&row.nome, "Paciente"},
+                                                                {&row.sexo, "Sexo"},
+                                                                {&row.cConv, "Código do Convênio"}};
+    for (const auto &[value, caption] : required) {
+        if (!value->trimmed().isEmpty())
+            continue;
+        // a new laboratory has no post to choose from until it makes one
+        if (value == &row.lab && scalar(db, QStringLiteral("select count(*) from posto")).toInt() == 0)
+            throw Refusal(kIncomplete + QStringLiteral(" Nenhum posto de coleta está cadastrado: cadastre o "
+                                                       "primeiro em Configurações, \"Configurar Postos\"."));
+        throw Refusal(kIncomplete + QStringLiteral(" Preencha \"%1\".").arg(QString::fromUtf8(caption)));
+    }
+    if (!row.dCadastro.isValid())
+        throw Refusal(kIncomplete + QStringLiteral(" Preencha \"Data Entrada\"."));
+    if (row.sexo != QLatin1String("M") && row.sexo != QLatin1String("F"))
+        throw Refusal(kIncomplete + QStringLiteral(" \"Sexo\" aceita F ou M."));
 
     Transaction tx(db);
     QSqlQuery plan = exec(db, QStringLiteral("select c_conv, fatura, nome from convenio where c_conv = :vcod"),
