@@ -15,6 +15,7 @@
 #include "ui/common/datebox.h"
 #include "ui/report/previewdialog.h"
 #include "ui/results/resulttrend.h"
+#include "ui/common/formboxes.h"
 #include "ui/results/tfrmresultado.h"
 #include "ui/results/tfrmresultdia.h"
 
@@ -27,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+
+#include <memory>
 #include <QTimer>
 #include <QToolButton>
 
@@ -337,6 +340,33 @@ private Q_SLOTS:
         // nor does a click stop on it
         QCOMPARE(screen.valueBox(heading)->focusPolicy(), Qt::NoFocus);
         QVERIFY(screen.valueBox(heading)->isReadOnly());
+    }
+
+    // Alt with a letter no button takes types nothing into a result line,
+    // made after the exam was chosen (the program guards every box), while
+    // a plain letter still types.
+    void altLetterTypesNothingInAResult()
+    {
+        BloodCountLab &b = *m_lab;
+        b.reset();
+        const std::unique_ptr<QObject> guard(ui::keepAltKeysOutEverywhere(QCoreApplication::instance()));
+        ui::AppContext context(b.lab.lab.database());
+        context.setUser(QStringLiteral("ADMIN"));
+        RecordingSink sink;
+        ui::TFrmResultado screen(context, b.code);
+        QVERIFY(qvtest::shownActive(screen));
+        screen.chooseExam(QStringLiteral("HEMO"));
+        int rdw = 0;
+        while (rdw < screen.lineCount() && screen.row(rdw).texto != QLatin1String("RDW"))
+            ++rdw;
+        QVERIFY(rdw < screen.lineCount());
+        QLineEdit *box = screen.valueBox(rdw);
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("95"));
+        QTest::keyClick(box, Qt::Key_Q, Qt::AltModifier);
+        QCOMPARE(box->text(), QStringLiteral("95"));
+        QTest::keyClick(box, Qt::Key_Q);
+        QCOMPARE(box->text(), QStringLiteral("95Q"));
     }
 
     // The screen's own message boxes (a reference warning) and the

@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "ui/allscreens.h"
 #include "ui/common/appcontext.h"
+#include "ui/common/formboxes.h"
 #include "ui/common/termination.h"
 #include "ui/common/translation.h"
 #include "ui/shell/tfrmprinc.h"
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qv::ui::TTraducao::ChangeValues();
     QApplication::setApplicationName(QStringLiteral("quorvane"));
+    // Alt with a letter no button takes never types into a box
+    qv::ui::keepAltKeysOutEverywhere(&app);
 
     auto *splash = new qv::ui::TFrmSplash;
     splash->show();

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QFocusEvent>
@@ -70,16 +71,25 @@ public:
 };
 
 // Swallows Alt+key in boxes and drop-downs; AltGr (Alt with Ctrl) still types.
+// Swallows a key press with Alt (not Ctrl: AltGr) in the boxes it watches;
+// `anyBox` watches every box and drop-down of the application. The
+// buttons' mnemonics are matched before the key press is delivered, so they
+// still work.
 class AltKeysOut : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject *, QEvent *event) override
+    explicit AltKeysOut(QObject *parent, bool anyBox = false) : QObject(parent), m_anyBox(anyBox) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress)
+            return false;
+        if (m_anyBox && !qobject_cast<QLineEdit *>(watched) && !qobject_cast<QComboBox *>(watched))
             return false;
         const Qt::KeyboardModifiers m = static_cast<QKeyEvent *>(event)->modifiers();
         return (m & Qt::AltModifier) && !(m & Qt::ControlModifier);
     }
+
+private:
+    bool m_anyBox;
 };
 
 } // namespace
@@ -119,6 +129,13 @@ void keepAltKeysOut(QWidget *window)
         box->installEventFilter(filter);
     for (QComboBox *combo : window->findChildren<QComboBox *>())
         combo->installEventFilter(filter);
+}
+
+QObject *keepAltKeysOutEverywhere(QCoreApplication *app)
+{
+    auto *filter = new AltKeysOut(app, true);
+    app->installEventFilter(filter);
+    return filter;
 }
 
 bool leftByTheUser(const QFocusEvent *event)

@@ -19,6 +19,8 @@ class QLineEdit;
 class QTableWidget;
 class QPushButton;
 class QToolButton;
+class QCoreApplication;
+class QObject;
 class QWidget;
 
 namespace qv::ui {
@@ -46,6 +48,10 @@ void tabChain(std::initializer_list<QWidget *> widgets);
 // its boxes and picks nothing in its drop-downs: a mistyped key of a button
 // never lands in the data. Covers the boxes `window` holds when called.
 void keepAltKeysOut(QWidget *window);
+// The same for every box and drop-down of the program, those made later
+// included (the result lines of an exam chosen on the screen): installed
+// once on the application. Returns the filter (deleting it removes it).
+QObject *keepAltKeysOutEverywhere(QCoreApplication *app);
 // True when the person moved on from the box (Tab, a click, a shortcut),
 // not when a window or dialog took the focus.
 bool leftByTheUser(const QFocusEvent *event);
