@@ -17,6 +17,7 @@
 #include "ui/intake/tfrmlistaclientes.h"
 #include "ui/intake/tfrmpedidos.h"
 #include "ui/common/casebox.h"
+#include "ui/common/formboxes.h"
 #include "ui/common/picker.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace qv::ui;
 using namespace qv::ui::intake;
@@ -257,6 +260,8 @@ private Q_SLOTS:
         t.run("insert into especie (especie) values ('CANINA')");
         t.run("insert into medico (c_medi, nome) values ('CRM1', 'DR JOAO')");
         RecordingSink sink;
+        // as the program guards every box
+        const std::unique_ptr<QObject> altGuard(qv::ui::keepAltKeysOutEverywhere(QCoreApplication::instance()));
         const qv::data::RegistrationService service(*t.session);
         TFrmCadastro form(t.context, RegistrationMode::NewClient, service.startNewClient());
         form.show();

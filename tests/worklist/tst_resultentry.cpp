@@ -91,6 +91,15 @@ int lineNamed(const std::vector<core::ResultRow> &rows, const char *texto)
     return -1;
 }
 
+// The screen's line whose text is `texto`, or -1.
+int screenLine(const ui::TFrmResultado &screen, const QString &texto)
+{
+    for (int i = 0; i < screen.lineCount(); ++i)
+        if (screen.row(i).texto == texto)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 class ResultEntryTest : public QObject {
@@ -318,12 +327,7 @@ private Q_SLOTS:
         ui::TFrmResultado screen(context, b.code);
         QVERIFY(qvtest::shownActive(screen));
         screen.chooseExam(QStringLiteral("HEMO"));
-        auto line = [&](const QString &texto) {
-            for (int i = 0; i < screen.lineCount(); ++i)
-                if (screen.row(i).texto == texto)
-                    return i;
-            return -1;
-        };
+        const auto line = [&](const QString &texto) { return screenLine(screen, texto); };
         const int heading = line(QStringLiteral("LEUCOGRAMA"));
         QVERIFY(heading >= 0 && line(QStringLiteral("RDW")) == heading - 1);
 
@@ -356,10 +360,8 @@ private Q_SLOTS:
         ui::TFrmResultado screen(context, b.code);
         QVERIFY(qvtest::shownActive(screen));
         screen.chooseExam(QStringLiteral("HEMO"));
-        int rdw = 0;
-        while (rdw < screen.lineCount() && screen.row(rdw).texto != QLatin1String("RDW"))
-            ++rdw;
-        QVERIFY(rdw < screen.lineCount());
+        const int rdw = screenLine(screen, QStringLiteral("RDW"));
+        QVERIFY(rdw >= 0);
         QLineEdit *box = screen.valueBox(rdw);
         box->setFocus();
         QTest::keyClicks(box, QStringLiteral("95"));
@@ -382,10 +384,7 @@ private Q_SLOTS:
         ui::TFrmResultado screen(context, b.code);
         QVERIFY(qvtest::shownActive(screen));
         screen.chooseExam(QStringLiteral("HEMO"));
-        int he = -1;
-        for (int i = 0; i < screen.lineCount() && he < 0; ++i)
-            if (screen.row(i).texto == QStringLiteral("Hemácias"))
-                he = i;
+        const int he = screenLine(screen, QStringLiteral("Hemácias"));
 
         // a value under its reference: the warning box comes and goes
         QLineEdit *box = screen.valueBox(he);

@@ -70,6 +70,22 @@ Binds examBinds(const QString &codigoInt, const QString &exame)
     return {{QStringLiteral(":vpac"), codigoInt}, {QStringLiteral(":vexame"), exame}};
 }
 
+// The exam's result rows in their order; locked until the transaction ends
+// when `lock` (a row another workstation holds fails its fetch).
+std::vector<core::ResultRow> examRows(const QSqlDatabase &db, const QString &codigoInt, const QString &exame, bool lock)
+{
+    QSqlQuery q = exec(db,
+                       QStringLiteral("select ") + kRowColumns
+                           + QStringLiteral(" from result where codigo_int = :vpac and c_exame = :vexame "
+                                            "order by controle")
+                           + (lock ? QStringLiteral(" with lock") : QString()),
+                       examBinds(codigoInt, exame));
+    std::vector<core::ResultRow> rows;
+    while (nextRow(q))
+        rows.push_back(readRow(q));
+    return rows;
+}
+
 } // namespace
 
 bool isHeading(const core::ResultRow &row)
@@ -152,15 +168,7 @@ std::vector<EntryExam> ResultEntryService::exams(const QString &codigoInt) const
 std::vector<core::ResultRow> ResultEntryService::rows(const QString &codigoInt, const QString &exame) const
 {
     m_session.require(right::Resultado);
-    QSqlQuery q = exec(m_session.db(),
-                       QStringLiteral("select ") + kRowColumns
-                           + QStringLiteral(" from result where codigo_int = :vpac and c_exame = :vexame "
-                                            "order by controle"),
-                       examBinds(codigoInt, exame));
-    std::vector<core::ResultRow> rows;
-    while (q.next())
-        rows.push_back(readRow(q));
-    return rows;
+    return examRows(m_session.db(), codigoInt, exame, false);
 }
 
 std::vector<core::LayoutLine> ResultEntryService::catalog(const QString &exame) const
@@ -258,14 +266,7 @@ core::FormulaRun ResultEntryService::runFormulas(const QString &codigoInt, const
         Transaction t(m_session.db());
         // the exam's rows locked for the run: a value typed on another
         // workstation meanwhile waits for the run, and is not overwritten by it
-        QSqlQuery q = exec(m_session.db(),
-                           QStringLiteral("select ") + kRowColumns
-                               + QStringLiteral(" from result where codigo_int = :vpac and c_exame = :vexame "
-                                                "order by controle with lock"),
-                           examBinds(codigoInt, exame));
-        std::vector<core::ResultRow> current;
-        while (nextRow(q))
-            current.push_back(readRow(q));
+        std::vector<core::ResultRow> current = examRows(m_session.db(), codigoInt, exame, true);
         core::FormulaRun run = core::runFormulas(std::move(current), catalog, m_locale);
         for (std::size_t i : run.stored)
             writeRow(run.rows[i]);

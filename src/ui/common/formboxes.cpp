@@ -71,25 +71,20 @@ public:
 };
 
 // Swallows Alt+key in boxes and drop-downs; AltGr (Alt with Ctrl) still types.
-// Swallows a key press with Alt (not Ctrl: AltGr) in the boxes it watches;
-// `anyBox` watches every box and drop-down of the application. The
-// buttons' mnemonics are matched before the key press is delivered, so they
-// still work.
+// Swallows a key press with Alt (not Ctrl: AltGr) in any box or drop-down.
+// The buttons' mnemonics are matched before the key press is delivered, so
+// they still work.
 class AltKeysOut : public QObject {
 public:
-    explicit AltKeysOut(QObject *parent, bool anyBox = false) : QObject(parent), m_anyBox(anyBox) {}
+    using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        if (m_anyBox && !qobject_cast<QLineEdit *>(watched) && !qobject_cast<QComboBox *>(watched))
+        if (event->type() != QEvent::KeyPress
+            || (!qobject_cast<QLineEdit *>(watched) && !qobject_cast<QComboBox *>(watched)))
             return false;
         const Qt::KeyboardModifiers m = static_cast<QKeyEvent *>(event)->modifiers();
         return (m & Qt::AltModifier) && !(m & Qt::ControlModifier);
     }
-
-private:
-    bool m_anyBox;
 };
 
 } // namespace
@@ -122,18 +117,9 @@ void tabChain(std::initializer_list<QWidget *> widgets)
     }
 }
 
-void keepAltKeysOut(QWidget *window)
-{
-    auto *filter = new AltKeysOut(window);
-    for (QLineEdit *box : window->findChildren<QLineEdit *>())
-        box->installEventFilter(filter);
-    for (QComboBox *combo : window->findChildren<QComboBox *>())
-        combo->installEventFilter(filter);
-}
-
 QObject *keepAltKeysOutEverywhere(QCoreApplication *app)
 {
-    auto *filter = new AltKeysOut(app, true);
+    auto *filter = new AltKeysOut(app);
     app->installEventFilter(filter);
     return filter;
 }

@@ -44,13 +44,11 @@ QToolButton *actionButton(QWidget *parent, const QString &text, const QString &h
                           const QKeySequence &key = {});
 // Tab goes through `widgets` in this order (then on from the last as before).
 void tabChain(std::initializer_list<QWidget *> widgets);
-// Alt with a letter that no button of the window takes types nothing into
-// its boxes and picks nothing in its drop-downs: a mistyped key of a button
-// never lands in the data. Covers the boxes `window` holds when called.
-void keepAltKeysOut(QWidget *window);
-// The same for every box and drop-down of the program, those made later
-// included (the result lines of an exam chosen on the screen): installed
-// once on the application. Returns the filter (deleting it removes it).
+// Alt with a letter that no button takes types nothing into any box and
+// picks nothing in any drop-down of the program (those made after a screen
+// opened included, as the result lines of an exam): a mistyped key of a
+// button never lands in the data. Installed once on the application;
+// returns the filter (deleting it removes it).
 QObject *keepAltKeysOutEverywhere(QCoreApplication *app);
 // True when the person moved on from the box (Tab, a click, a shortcut),
 // not when a window or dialog took the focus.

@@ -116,7 +116,6 @@ TFrmCadastro::TFrmCadastro(AppContext &context, RegistrationMode mode, data::Reg
     layout->addLayout(buttons);
     // After the form's last box, its buttons; then round to the first box.
     tabChain({m_empresa, m_save, m_cancel, m_exams, m_exit});
-    keepAltKeysOut(this);
 
     display(m_row);
     m_exams->setVisible(m_mode == RegistrationMode::Edit);

@@ -100,7 +100,6 @@ TFrmAgenda::TFrmAgenda(AppContext &context, Mode mode, bool withPicker, const QV
     }
     resize(720, 540);
     keepOnScreen(this);
-    keepAltKeysOut(this);
 }
 
 TFrmAgenda::~TFrmAgenda() = default;
