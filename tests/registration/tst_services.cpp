@@ -269,13 +269,13 @@ private Q_SLOTS:
         QCOMPARE(t.value("select co_pacient from posto").toInt(), 1);
     }
 
-    void deletionTakesItsRowsAndOneCashEntry_data()
+    void deletionTakesItsRowsAndItsCashEntries_data()
     {
         QTest::addColumn<int>("cashRows");
         QTest::newRow("never cashed") << 0;
         QTest::newRow("cashed twice") << 2;
     }
-    void deletionTakesItsRowsAndOneCashEntry()
+    void deletionTakesItsRowsAndItsCashEntries()
     {
         QFETCH(int, cashRows);
         Laboratory t;
@@ -286,14 +286,13 @@ private Q_SLOTS:
         for (int i = 0; i < cashRows; ++i)
             t.run("insert into caixa (data, doc, credito) values (current_timestamp, :d, :v)",
                   {{":d", gone.toLower()}, {":v", 10 + i}});
+        t.run("insert into caixa (data, doc, credito) values (current_timestamp, :d, 7)", {{":d", kept}});
         RegistrationService s(*t.session);
         s.remove(gone);
         const Binds g{{":c", gone}};
         for (const char *table : {"paciente", "resultdia", "result", "texto"})
             QCOMPARE(t.count(QString("select count(*) from %1 where codigo_int = :c").arg(table), g), 0);
-        QCOMPARE(t.count("select count(*) from caixa"), qMax(0, cashRows - 1));
-        if (cashRows)
-            QCOMPARE(t.value("select credito from caixa").toInt(), 11); // the first one went
+        QCOMPARE(t.value("select list(doc) from caixa").toString(), kept); // a payment and its settlement went
         QCOMPARE(t.count("select count(*) from logs"), 1);
         QCOMPARE(t.value("select atividade || '|' || codint || '|' || paciente || '|' || usuario from logs").toString(),
                  "Exclusão de paciente.|" + gone + "|REX|ANA");

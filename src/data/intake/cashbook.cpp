@@ -83,15 +83,6 @@ std::optional<CashEntry> firstEntryOf(const QSqlDatabase &db, const QString &cod
     return entryOf(q);
 }
 
-bool removeFirstEntryOf(const QSqlDatabase &db, const QString &codigoInt)
-{
-    const std::optional<CashEntry> first = firstEntryOf(db, codigoInt);
-    if (!first)
-        return false;
-    exec(db, QStringLiteral("delete from caixa where rid = :vrid"), {{QStringLiteral(":vrid"), first->rid}});
-    return true;
-}
-
 int removeEntriesOf(const QSqlDatabase &db, const QString &codigoInt)
 {
     QSqlQuery q = exec(db, QStringLiteral("delete from caixa where upper(doc) = :vdoc"),

@@ -47,10 +47,6 @@ struct CashEntry {
 // to case, the oldest first), if any. Throws DbError.
 std::optional<CashEntry> firstEntryOf(const QSqlDatabase &db, const QString &codigoInt);
 
-// Deletes the requisition's first cash-book entry, inside the caller's
-// transaction; true when there was one. Throws DbError.
-bool removeFirstEntryOf(const QSqlDatabase &db, const QString &codigoInt);
-
 // Deletes every cash-book entry of the requisition (its payment and its
 // settlement), inside the caller's transaction; returns how many there
 // were. Throws DbError.

@@ -524,9 +524,10 @@ void RegistrationService::remove(const QString &codigoInt) const
     if (!q.next())
         throw Refusal(gone(codigoInt));
     const QString nome = q.value(0).toString();
-    removeFirstEntryOf(db, codigoInt);
-    // Exam lines, results and texts go with their requisition, so no list
-    // or figure counts the exams of a deleted requisition.
+    // Its money, exam lines, results and texts go with the requisition, so
+    // no list, figure or cash total counts what a deleted requisition held
+    // (a payment and its settlement alike, as reopening takes both).
+    removeEntriesOf(db, codigoInt);
     for (const char *table : {"result", "resultdia", "texto"})
         exec(db, QStringLiteral("delete from %1 where codigo_int = :vcod").arg(QLatin1String(table)),
              {{":vcod", codigoInt}});
