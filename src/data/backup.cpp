@@ -6,6 +6,7 @@
 #include "data/fbstatus.h"
 #include "data/pausepoint.h"
 #include "data/schema.h"
+#include "data/statistics.h"
 #include "data/sql.h"
 #include "data/tempfiles.h"
 
@@ -397,6 +398,17 @@ std::unique_ptr<ServiceJob> ServiceJob::restore(const ServiceLogin &login, const
             Database restored(QStringLiteral("qv-restaurado-") + QUuid::createUuid().toString(QUuid::Id128));
             restored.open(settings);
             ours = schema::markOf(restored.handle()) == schema::Mark::Complete;
+            if (ours && schema::storedVersion(restored.handle()) >= schema::kVersion) {
+                // The figures the queries are planned with are those of the
+                // data restored (an older database gets them when it is
+                // brought up to date at its first opening).
+                try {
+                    statistics::refresh(restored.handle());
+                } catch (const DbError &e) {
+                    if (onLine)
+                        onLine(QStringLiteral("Estatísticas dos índices não calculadas: %1").arg(e.text()));
+                }
+            }
         }
         if (!ours) {
             if (job->m_transfer && job->m_transfer->temporary)

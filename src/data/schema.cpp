@@ -1,5 +1,7 @@
 #include "data/schema.h"
 
+#include "data/statistics.h"
+
 #include "data/sql.h"
 #include "data/tempfiles.h"
 
@@ -253,9 +255,19 @@ void bringUpToDate(const QSqlDatabase &db, int from, const std::vector<Step> &li
         }
     }
     syncTables(db);
-    if (target > from)
+    if (target > from) {
+        // New indexes, and old ones over changed tables, are planned with
+        // figures of the data as it is now (a new database has none yet).
+        if (from > 0) {
+            try {
+                statistics::refresh(db);
+            } catch (const DbError &e) {
+                stopped(QStringLiteral("estatísticas dos índices"), e);
+            }
+        }
         exec(db, QStringLiteral("insert into QV_SCHEMA (VERSION, APPLIED) values (:vversion, current_timestamp)"),
              {{":vversion", target}});
+    }
 }
 
 QString notOurs(const QString &name)
@@ -318,6 +330,7 @@ const std::vector<Step> &steps()
         {5, "avaliação do resultado frente à referência (result.FAIXA_REF); índices dos resultados anteriores do animal, "
             "das requisições a enviar aos laboratórios de apoio e das liberadas a publicar", {}},
         {6, "senhas erradas seguidas por usuário, para a espera do login (QV_LOGIN_FALHAS)", {}},
+        {7, "estatísticas dos índices calculadas e sua data (QV_MANUTENCAO)", {}},
     };
     return list;
 }

@@ -36,7 +36,7 @@ struct Table {
 };
 
 // The version this build writes.
-constexpr int kVersion = 6;
+constexpr int kVersion = 7;
 
 const std::vector<Table> &tables();
 const Table *findTable(const QString &name);

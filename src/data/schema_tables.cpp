@@ -150,6 +150,17 @@ std::vector<Table> describe()
         {},
     });
 
+    // When the index statistics were last computed (one row, ID 1).
+    t.push_back(Table{
+        "QV_MANUTENCAO",
+        {
+            {"ID", Integer},
+            {"ESTATISTICAS", Timestamp},
+        },
+        {"ID"},
+        {},
+    });
+
     t.push_back(Table{
         "LOGS",
         {

@@ -9,6 +9,7 @@
 #include "data/connection.h"
 #include "data/schema.h"
 #include "data/sql.h"
+#include "data/statistics.h"
 
 #include <QDir>
 #include <QProcess>
@@ -72,6 +73,7 @@ private Q_SLOTS:
             {"init", other.path},
             {"demo", other.path},
             {"generate", other.path, "--requisitions", "10"},
+            {"manutencao", other.path},
         };
         for (const QStringList &command : commands) {
             QString err;
@@ -87,6 +89,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString lab = dir.filePath(QStringLiteral("lab.fdb"));
         QCOMPARE(tool({"demo", lab}), 0);
+        QCOMPARE(tool({"manutencao", lab}), 0); // the nightly care of a laboratory's database
+        {
+            Database db(QStringLiteral("qv-lab"));
+            db.open(ConnectionSettings::fromTarget(lab));
+            QVERIFY(!statistics::stale(db.handle()));
+        }
         QString err;
         QCOMPARE(tool({"generate", lab, "--requisitions", "5"}, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("não foram geradas por este comando")), qPrintable(err));

@@ -10,6 +10,7 @@
 #include "data/passwords.h"
 #include "data/requisitionwriter.h"
 #include "data/sql.h"
+#include "data/statistics.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -272,6 +273,12 @@ private Q_SLOTS:
         QVERIFY(lastYear > firstYear);
         // the posts' counters went up with the numbers handed out
         QCOMPARE(count(fx.db(), QStringLiteral("select sum(co_pacient) from posto")), reqs);
+        // left as the nightly care leaves a laboratory's: one count row,
+        // statistics of the data written
+        QCOMPARE(count(fx.db(), QStringLiteral("select count(*) from qv_paciente_conta")), qint64(1));
+        QVERIFY(!statistics::stale(fx.db()));
+        QVERIFY(scalar(fx.db(), QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = "
+                                               "'IX_PACIENTE_NOME'")).toDouble() > 0);
     }
 
     void writerRefusesAnUnknownExamAndWritesNothing()

@@ -15,6 +15,7 @@
 #include "data/session.h"
 #include "data/sql.h"
 #include "data/startup.h"
+#include "data/statistics.h"
 #include "data/users.h"
 
 #include <QDir>
@@ -284,6 +285,37 @@ private Q_SLOTS:
         schema::foldPatientCount(t.db());
         QCOMPARE(schema::patientCount(t.db()), qint64(4));
         QCOMPARE(count(t.db(), "select count(*) from qv_paciente_conta"), 1);
+    }
+
+    // An index made on an empty table keeps a selectivity of 0 (the planner
+    // then reads whole tables) until the statistics are computed again:
+    // by refresh(), by bringing an older database up to date, and by a
+    // workstation when a week has gone by.
+    void indexStatisticsFollowTheData()
+    {
+        TempDatabase t;
+        const QString selectivity = "select rdb$statistics from rdb$indices where rdb$index_name = 'IX_PACIENTE_NOME'";
+        for (int i = 1; i <= 50; ++i)
+            exec(t.db(), "insert into paciente (codigo_int, nome) values (:v, :n)",
+                 {{":v", qv::core::requisitionCode("01", i)}, {":n", QString("ANIMAL %1").arg(i % 10)}});
+        QCOMPARE(scalar(t.db(), selectivity).toDouble(), 0.0);
+        QVERIFY(!statistics::refreshedAt(t.db()));
+        QVERIFY(statistics::stale(t.db()));
+
+        QVERIFY(statistics::refresh(t.db()) > 20);
+        QVERIFY(qAbs(scalar(t.db(), selectivity).toDouble() - 0.1) < 0.01); // ten names
+        const QDateTime at = *statistics::refreshedAt(t.db());
+        QVERIFY(!statistics::stale(t.db(), at.addDays(6)));
+        QVERIFY(statistics::stale(t.db(), at.addDays(8)));
+
+        // one version behind: brought up to date, the statistics are new
+        exec(t.db(), "update qv_manutencao set estatisticas = :v", {{":v", at.addDays(-30)}});
+        exec(t.db(), "update qv_schema set version = :v", {{":v", schema::kVersion - 1}});
+        schema::prepareForUse(t.db(), t.settings().path);
+        QCOMPARE(schema::storedVersion(t.db()), schema::kVersion);
+        QVERIFY(*statistics::refreshedAt(t.db()) >= at);
+        // and a workstation finds them fresh
+        QCOMPARE(statistics::refreshWhenStale(t.settings()), 0);
     }
 };
 QV_TEST(SchemaTest)

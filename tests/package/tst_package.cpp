@@ -230,18 +230,23 @@ private Q_SLOTS:
         QVERIFY2(!called.contains(" enable ") && !called.contains(" start "), qPrintable(called));
 
         const QString unit = readFile(m_root.filePath("lib/systemd/system/quorvane-backup.service"));
-        const QRegularExpressionMatch exec =
-            QRegularExpression("^ExecStart=(\\S+) (\\S+) (.*)$", QRegularExpression::MultilineOption).match(unit);
-        QVERIFY(exec.hasMatch());
-        QVERIFY(QFileInfo(m_root.filePath(exec.captured(1).mid(1))).isExecutable());
-        QCOMPARE(exec.captured(2), QString("backup"));
+        // the night's care, then the backup; each command's values are set
         const QString settings = readFile(m_root.filePath("etc/quorvane/backup.conf"));
         const QRegularExpression variable("\\$\\{(\\w+)\\}");
-        for (auto m = variable.globalMatch(exec.captured(3)); m.hasNext();) {
-            const QString name = m.next().captured(1);
-            QVERIFY2(QRegularExpression("^" + name + "=\\S", QRegularExpression::MultilineOption).match(settings).hasMatch(),
-                     qPrintable(name));
+        QStringList commands;
+        for (auto exec = QRegularExpression("^ExecStart=-?(\\S+) (\\S+) (.*)$", QRegularExpression::MultilineOption)
+                             .globalMatch(unit);
+             exec.hasNext();) {
+            const QRegularExpressionMatch e = exec.next();
+            QVERIFY(QFileInfo(m_root.filePath(e.captured(1).mid(1))).isExecutable());
+            commands << e.captured(2);
+            for (auto m = variable.globalMatch(e.captured(3)); m.hasNext();) {
+                const QString name = m.next().captured(1);
+                QVERIFY2(QRegularExpression("^" + name + "=\\S", QRegularExpression::MultilineOption).match(settings).hasMatch(),
+                         qPrintable(name));
+            }
         }
+        QCOMPARE(commands, QStringList({"manutencao", "backup"}));
         QVERIFY(unit.contains("EnvironmentFile=/etc/quorvane/backup.conf"));
     }
 

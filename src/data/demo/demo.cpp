@@ -3,6 +3,7 @@
 #include "data/demo/catalog.h"
 #include "data/schema.h"
 #include "data/sql.h"
+#include "data/statistics.h"
 
 #include <QFileInfo>
 
@@ -66,7 +67,13 @@ LoadSummary generate(const QSqlDatabase &db, const GenerateOptions &options)
     plan.seed = options.seed;
     plan.commitEvery = options.commitEvery;
     plan.progress = options.progress;
-    return writeRequisitions(db, plan);
+    const LoadSummary summary = writeRequisitions(db, plan);
+    // Left as the first program to open it would find a laboratory's
+    // database after the nightly care: the count in one row, the queries
+    // planned with the figures of these data.
+    schema::foldPatientCount(db);
+    statistics::refresh(db);
+    return summary;
 }
 
 } // namespace qv::data::demo

@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 #include "data/startup.h"
+#include "data/statistics.h"
 #include "data/sql.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/messages.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -153,7 +155,11 @@ TFrmPrinc::TFrmPrinc(AppContext &context, data::ConfigFile config, QWidget *pare
     connect(m_clock, &QTimer::timeout, this, &TFrmPrinc::tick);
 }
 
-TFrmPrinc::~TFrmPrinc() = default;
+TFrmPrinc::~TFrmPrinc()
+{
+    if (m_statistics)
+        m_statistics->wait(); // a second or two on the largest database
+}
 
 QToolButton *TFrmPrinc::makeEntry(const MenuEntry &entry, QWidget *parent, bool tile)
 {
@@ -321,6 +327,19 @@ void TFrmPrinc::acceptLogin(const QString &user)
     becomeActive();
     m_clock->start();
     tick();
+    // Never in the person's way: a failure here only leaves the statistics
+    // as they were, for the next start or the nightly care.
+    if (!m_statistics) {
+        const data::ConnectionSettings settings = m_context.database().settings();
+        m_statistics.reset(QThread::create([settings] {
+            try {
+                data::statistics::refreshWhenStale(settings);
+            } catch (const data::DbError &e) {
+                qWarning("estatísticas dos índices: %s", qPrintable(e.text()));
+            }
+        }));
+        m_statistics->start(QThread::LowPriority);
+    }
 }
 
 void TFrmPrinc::becomeActive()

@@ -6,7 +6,10 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QLabel;
+class QThread;
 class QFrame;
 class QTimer;
 class QToolButton;
@@ -77,6 +80,9 @@ private:
     QFrame *m_panel = nullptr;
     QTimer *m_clock;
     std::vector<std::pair<QToolButton *, bool>> m_entries; // button, is tile
+    // Computes the index statistics again when they are a week old, on a
+    // connection of its own, while the person works.
+    std::unique_ptr<QThread> m_statistics;
 };
 
 } // namespace qv::ui
