@@ -135,7 +135,11 @@ void Database::create(const ConnectionSettings &settings)
     isc_detach_database(status, &db);
 }
 
-void Database::drop(const ConnectionSettings &settings)
+namespace {
+
+// An attachment of the client library itself, for what the driver does not
+// offer; `extra` adds to the parameters. Throws DbError.
+isc_db_handle attachRaw(const ConnectionSettings &settings, const QByteArray &extra = {})
 {
     const QByteArray target = settings.target().toUtf8();
     const QString userName = settings.loginUser();
@@ -150,10 +154,28 @@ void Database::drop(const ConnectionSettings &settings)
         add(isc_dpb_user_name, userName.toUtf8());
     if (!settings.password.isEmpty())
         add(isc_dpb_password, settings.password.toUtf8());
+    dpb.append(extra);
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     if (isc_attach_database(status, 0, target.constData(), &db, static_cast<short>(dpb.size()), dpb.constData()))
         throw DbError(firebirdStatusText(status));
+    return db;
+}
+
+} // namespace
+
+void Database::setForcedWrites(const ConnectionSettings &settings, bool on)
+{
+    const char extra[] = {char(isc_dpb_force_write), 1, char(on ? 1 : 0)};
+    isc_db_handle db = attachRaw(settings, QByteArray(extra, sizeof extra));
+    ISC_STATUS_ARRAY status{};
+    isc_detach_database(status, &db);
+}
+
+void Database::drop(const ConnectionSettings &settings)
+{
+    isc_db_handle db = attachRaw(settings);
+    ISC_STATUS_ARRAY status{};
     if (isc_drop_database(status, &db)) {
         const QString why = firebirdStatusText(status);
         ISC_STATUS_ARRAY ignored{};

@@ -49,6 +49,10 @@ public:
 
     // Creates an empty database file (UTF-8, 16 KiB pages). Throws DbError.
     static void create(const ConnectionSettings &settings);
+    // Whether each page the engine writes is on the disk before it goes on
+    // (the default, and what a laboratory keeps); off only for a bulk load
+    // that is made again when lost. Throws DbError.
+    static void setForcedWrites(const ConnectionSettings &settings, bool on);
     // Drops (deletes) a database nobody else has open. Throws DbError.
     static void drop(const ConnectionSettings &settings);
     // True when the file or server answers a connection.

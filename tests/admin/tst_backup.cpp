@@ -12,6 +12,7 @@
 #include "data/demo/demo.h"
 #include "data/schema.h"
 #include "data/sql.h"
+#include "data/statistics.h"
 #include "data/tempfiles.h"
 #include "ui/admin/tfrmbackup.h"
 
@@ -46,12 +47,14 @@ struct TableSummary {
     bool operator==(const TableSummary &) const = default;
 };
 
-// Every user table with its row count and a checksum of its contents.
+// Every user table with its row count and a checksum of its contents, but
+// the date of the index statistics, which a restore computes anew.
 std::map<QString, TableSummary> summarize(const QSqlDatabase &db)
 {
     std::map<QString, TableSummary> out;
     QSqlQuery tables = data::exec(db, QStringLiteral("select trim(rdb$relation_name) from rdb$relations "
-                                                     "where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"));
+                                                     "where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null "
+                                                     "and rdb$relation_name <> 'QV_MANUTENCAO'"));
     while (tables.next()) {
         const QString table = tables.value(0).toString();
         TableSummary &s = out[table];
@@ -106,6 +109,7 @@ void roundTrip(const TempDatabase &source, const data::ServiceLogin &login, cons
         QVERIFY2(after.at(table) == summary, qPrintable(table));
     }
     QCOMPARE(after.size(), before.size());
+    QVERIFY(!data::statistics::stale(copy.handle())); // computed for the data restored
     copy.close();
 
     // A restore never replaces a database.

@@ -104,8 +104,23 @@ int runGenerate(const QStringList &args, QTextStream &out, QTextStream &err)
     if (target.isEmpty() || count <= 0)
         return qv::admin::kUsageError;
     try {
+        const ConnectionSettings settings = qv::admin::settingsFromArgument(target);
         Database database(QStringLiteral("qv-admin-generate"));
-        schema::openOrCreate(database, qv::admin::settingsFromArgument(target));
+        schema::openOrCreate(database, settings);
+        // Synthetic data are made again when lost: the pages go to the disk
+        // as the system sees fit while they are written, each one forced
+        // again from the end on, as a laboratory's database always is.
+        Database::setForcedWrites(settings, false);
+        struct ForcedAgain { // when the load fails
+            const ConnectionSettings &settings;
+            ~ForcedAgain()
+            {
+                try {
+                    Database::setForcedWrites(settings, true);
+                } catch (const DbError &) {
+                }
+            }
+        } forcedAgain{settings};
         demo::GenerateOptions options;
         options.requisitions = count;
         options.reportsDir = QDir::cleanPath(QDir(shippedReportsDir()).absolutePath());
@@ -114,6 +129,7 @@ int runGenerate(const QStringList &args, QTextStream &out, QTextStream &err)
             err.flush();
         };
         const demo::LoadSummary s = demo::generate(database.handle(), options);
+        Database::setForcedWrites(settings, true); // a failure here is reported
         err << '\n';
         printSummary(out, s);
         return 0;

@@ -6,6 +6,10 @@
 #include "data/statistics.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <utility>
 
 namespace qv::data::demo {
 
@@ -39,6 +43,52 @@ namespace {
 // later run may add to its own data and to nothing else.
 constexpr const char *kSyntheticMark = "QV_SINTETICO";
 
+// The indexes of the tables a load fills, but those of keys (which keep
+// numbers unique while it runs). Set aside while the rows go in, each is
+// built once at the end from sorted keys instead of growing row by row.
+class IndexesSetAside {
+public:
+    explicit IndexesSetAside(const QSqlDatabase &db) : m_db(db)
+    {
+        QSqlQuery q = exec(db, QStringLiteral(
+                                   "select trim(i.rdb$index_name), coalesce(i.rdb$index_inactive, 0) from rdb$indices i "
+                                   "where i.rdb$relation_name in ('PACIENTE', 'RESULTDIA', 'RESULT', 'CAIXA', 'LOGS', "
+                                   "'TEXTO') and coalesce(i.rdb$system_flag, 0) = 0 and not exists (select 1 from "
+                                   "rdb$relation_constraints c where c.rdb$index_name = i.rdb$index_name)"));
+        QStringList active;
+        while (nextRow(q)) {
+            m_names << q.value(0).toString(); // one a killed load left aside too
+            if (q.value(1).toInt() == 0)
+                active << q.value(0).toString();
+        }
+        for (const QString &name : active)
+            alter(name, "INACTIVE");
+    }
+    // Builds them again; throws DbError.
+    void restore()
+    {
+        for (const QString &name : std::exchange(m_names, {}))
+            alter(name, "ACTIVE");
+    }
+    ~IndexesSetAside()
+    {
+        try {
+            restore();
+        } catch (const DbError &) {
+            // the load failed already; the next one builds them
+        }
+    }
+
+private:
+    void alter(const QString &name, const char *state)
+    {
+        execDirect(m_db, QStringLiteral("ALTER INDEX %1 %2").arg(name, QLatin1String(state)));
+    }
+
+    QSqlDatabase m_db;
+    QStringList m_names;
+};
+
 } // namespace
 
 bool holdsSyntheticData(const QSqlDatabase &db)
@@ -67,7 +117,9 @@ LoadSummary generate(const QSqlDatabase &db, const GenerateOptions &options)
     plan.seed = options.seed;
     plan.commitEvery = options.commitEvery;
     plan.progress = options.progress;
+    IndexesSetAside setAside(db);
     const LoadSummary summary = writeRequisitions(db, plan);
+    setAside.restore();
     // Left as the first program to open it would find a laboratory's
     // database after the nightly care: the count in one row, the queries
     // planned with the figures of these data.

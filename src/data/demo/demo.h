@@ -36,7 +36,7 @@ struct GenerateOptions {
     QDate today = QDate::currentDate();
     int years = 10;
     quint32 seed = 20150101;
-    int commitEvery = 250;         // requisitions per transaction
+    int commitEvery = 2000;        // requisitions per transaction
     std::function<void(int percent)> progress;
 };
 
