@@ -10,6 +10,7 @@
 
 namespace qvbench {
 
+// 0 when there is nothing to run (runs of 0).
 inline double medianMs(int runs, const std::function<void()> &work)
 {
     std::vector<double> times;
@@ -19,6 +20,8 @@ inline double medianMs(int runs, const std::function<void()> &work)
         work();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    if (times.empty())
+        return 0.0;
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 using namespace qv;
@@ -78,9 +80,17 @@ int main(int argc, char **argv)
     auto picker = service.clientPicker();
     const QStringList names = {"MEL", "BOB", "THOR", "LUNA", "ZEUS", "FRED", "NINA", "PIPOCA", "REX"};
     QStringList codes;
-    QSqlQuery sample = data::exec(db, QStringLiteral("select first 9 skip 1000 paciente from paciente order by codigo_int desc"));
+    // nine animals of the last months (of the middle of a small database)
+    const qint64 total = data::scalar(db, QStringLiteral("select count(*) from paciente")).toLongLong();
+    QSqlQuery sample = data::exec(db, QStringLiteral("select first 9 skip :vskip paciente from paciente "
+                                                     "order by codigo_int desc"),
+                                  {{":vskip", std::min<qint64>(1000, total / 2)}});
     while (sample.next())
         codes << sample.value(0).toString();
+    if (codes.isEmpty()) {
+        out << "O banco não tem requisições: nada a medir.\n";
+        return 1;
+    }
     int n = 0, found = 0;
     const double nameMs = medianMs(names.size() * 3, [&] { found += picker->locate(names[n++ % names.size()], true) >= 0; });
     n = 0;
