@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -461,6 +462,20 @@ private Q_SLOTS:
                                 "LancarFormulas", "LaudosLongos", "Imprimir",    "QToolButton"};
         const QStringList walked = qvtest::tabWalk(screen.examChooser());
         QVERIFY2(walked == lines + after, qPrintable(walked.join(u' ')));
+        // from a result line, as the program guards its boxes, Alt and a
+        // button's letter press that button
+        const std::unique_ptr<QObject> altGuard(ui::keepAltKeysOutEverywhere(QCoreApplication::instance()));
+        int first = 0;
+        while (data::results::isHeading(screen.row(first)))
+            ++first;
+        for (QToolButton *button : {screen.printButton(), screen.pendingButton()}) {
+            QSignalSpy pressed(button, &QToolButton::clicked);
+            screen.valueBox(first)->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), QKeySequence::mnemonic(button->text())[0].key(),
+                            Qt::AltModifier);
+            QTRY_COMPARE(pressed.count(), 1);
+        }
+        QVERIFY(screen.valueBox(first)->text().isEmpty());
         // the arrows of the previous results answer their keys
         QTest::keyClick(&screen, Qt::Key_F11);
         QTRY_VERIFY(screen.newerButton()->isEnabled());
