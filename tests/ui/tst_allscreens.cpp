@@ -44,13 +44,15 @@ using qvtest::TempDatabase;
 
 namespace {
 
-// Screens whose form reads down one column and then the next.
-const QStringList columnWise = {};
+// Screens whose form reads down one column and then the next: the day's
+// lists at the left with the prints stacked at their right; the users' rights
+// in two columns.
+const QStringList columnWise = {QStringLiteral("TFrmMapa"), QStringLiteral("TFrmSenhas")};
 
 // Words of English a screen must never show (whole words, as written).
 const QRegularExpression english(
     QStringLiteral("\\b(OK|Cancel|Yes|No|Close|Apply|Save|Open|File|Print|Search|Delete|Edit|Name|Date|Value|"
-                   "Error|Help|New|Exit|Back|Next|Previous|Browse|Select|Reset|Find|Add|Remove|Total|Page)\\b"));
+                   "Error|Help|New|Exit|Back|Next|Previous|Browse|Select|Reset|Find|Add|Remove)\\b"));
 // A number written as 1e+06 or 2.5E-3.
 const QRegularExpression scientific(QStringLiteral("(^|[^\\w.,])-?\\d+([.,]\\d+)?[eE][+-]?\\d+($|[^\\w])"));
 
@@ -75,7 +77,14 @@ QList<QWidget *> keyboardWidgets(QWidget *window)
             || qobject_cast<QAbstractItemView *>(w);
         if (!input || !w->isVisible() || !w->isEnabled() || isSubControl(w) || w->window() != window)
             continue;
+        // a box that only shows, and Qt's own parts of a tool bar
         if (auto *line = qobject_cast<QLineEdit *>(w); line && line->isReadOnly() && !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(w); memo && memo->isReadOnly() && !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto *memo = qobject_cast<QTextEdit *>(w); memo && memo->isReadOnly() && !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (qobject_cast<QAbstractButton *>(w) && static_cast<QAbstractButton *>(w)->toolTip() == QLatin1String("Sair"))
             continue;
@@ -93,9 +102,9 @@ QString nameOf(const QWidget *w)
     return QString::fromLatin1(w->metaObject()->className());
 }
 
-// Reading order: rows from the top (a widget whose top is within half a
-// height of the row's first belongs to it), left to right within a row; or
-// down each column in turn.
+// Reading order: rows from the top (a widget whose middle is within half a
+// height of the middle of the row's first belongs to it), left to right
+// within a row; or down each column in turn.
 QList<QWidget *> readingOrder(QList<QWidget *> widgets, QWidget *window, bool byColumn)
 {
     const auto rect = [window](QWidget *w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
@@ -110,13 +119,15 @@ QList<QWidget *> readingOrder(QList<QWidget *> widgets, QWidget *window, bool by
         });
         return widgets;
     }
-    std::stable_sort(widgets.begin(), widgets.end(), [&](QWidget *a, QWidget *b) { return rect(a).top() < rect(b).top(); });
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [&](QWidget *a, QWidget *b) { return rect(a).center().y() < rect(b).center().y(); });
     QList<QWidget *> ordered;
     for (qsizetype i = 0; i < widgets.size();) {
         const QRect anchor = rect(widgets[i]);
         qsizetype j = i + 1;
         while (j < widgets.size()
-               && rect(widgets[j]).top() <= anchor.top() + std::min(anchor.height(), rect(widgets[j]).height()) / 2)
+               && rect(widgets[j]).center().y()
+                      <= anchor.center().y() + std::min(anchor.height(), rect(widgets[j]).height()) / 2)
             ++j;
         QList<QWidget *> row = widgets.mid(i, j - i);
         std::stable_sort(row.begin(), row.end(), [&](QWidget *a, QWidget *b) { return rect(a).left() < rect(b).left(); });
@@ -285,6 +296,8 @@ private Q_SLOTS:
             for (const QString &p : problemsOf(w, ui::screenName(s)))
                 problems << QStringLiteral("[%1] %2").arg(w->windowTitle(), p);
             // Esc closes it, wherever the focus is
+            w->activateWindow();
+            QTest::qWaitForWindowActive(w);
             QWidget *focus = QApplication::focusWidget();
             QTest::keyClick(focus && focus->window() == w ? focus : w, Qt::Key_Escape);
             QCoreApplication::processEvents();

@@ -117,7 +117,7 @@ bool isTitleExit(const QAbstractButton *b)
 bool ownedByAControl(const QWidget *w)
 {
     for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        if (qobject_cast<const QAbstractItemView *>(p) || qobject_cast<const QTabBar *>(p)
+        if (qobject_cast<const QAbstractItemView *>(p) || qobject_cast<const QTabBar *>(p) || w->objectName().startsWith(QLatin1String("qt_"))
             || qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QComboBox *>(p))
             return true;
     return false;
@@ -142,7 +142,8 @@ QKeySequence altKey(QChar c)
     return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(c.toUpper().unicode())));
 }
 
-// Gives `b` a key not in `used`; false when its caption and hint have no free letter.
+// Gives `b` a key not in `used`: a letter of its caption, else Alt with a
+// letter of its hint; false when neither has a free one.
 bool giveKey(QAbstractButton *b, const QList<QKeySequence> &used)
 {
     const QString caption = QString(b->text()).remove(QLatin1Char('&'));
@@ -151,8 +152,6 @@ bool giveKey(QAbstractButton *b, const QList<QKeySequence> &used)
             b->setText(QString(caption).insert(i, QLatin1Char('&')));
             return true;
         }
-    if (!letterChoices(caption).isEmpty())
-        return false;
     const QString hint = b->toolTip();
     for (qsizetype i : letterChoices(hint)) {
         const QKeySequence key = altKey(hint.at(i));
