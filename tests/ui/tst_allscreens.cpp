@@ -28,12 +28,15 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -104,21 +107,11 @@ QString nameOf(const QWidget *w)
 
 // Reading order: rows from the top (a widget whose middle is within half a
 // height of the middle of the row's first belongs to it), left to right
-// within a row; or down each column in turn.
+// within a row; or, on a column-wise screen, down the left half of each
+// panel and then its right half.
 QList<QWidget *> readingOrder(QList<QWidget *> widgets, QWidget *window, bool byColumn)
 {
     const auto rect = [window](QWidget *w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
-    if (byColumn) {
-        const int middle = window->width() / 2;
-        std::stable_sort(widgets.begin(), widgets.end(), [&](QWidget *a, QWidget *b) {
-            const QRect ra = rect(a), rb = rect(b);
-            const bool la = ra.left() < middle, lb = rb.left() < middle;
-            if (la != lb)
-                return la;
-            return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
-        });
-        return widgets;
-    }
     std::stable_sort(widgets.begin(), widgets.end(),
                      [&](QWidget *a, QWidget *b) { return rect(a).center().y() < rect(b).center().y(); });
     QList<QWidget *> ordered;
@@ -134,19 +127,40 @@ QList<QWidget *> readingOrder(QList<QWidget *> widgets, QWidget *window, bool by
         ordered << row;
         i = j;
     }
+    if (!byColumn)
+        return ordered;
+    // in columns: the boxes of one panel down its left half, then its right
+    for (qsizetype i = 0; i < ordered.size();) {
+        QWidget *panel = ordered[i]->parentWidget();
+        qsizetype j = i + 1;
+        while (j < ordered.size() && ordered[j]->parentWidget() == panel)
+            ++j;
+        const auto inPanel = [panel](QWidget *w) { return QRect(w->mapTo(panel, QPoint(0, 0)), w->size()); };
+        std::stable_sort(ordered.begin() + i, ordered.begin() + j, [&](QWidget *a, QWidget *b) {
+            const QRect ra = inPanel(a), rb = inPanel(b);
+            const bool la = ra.left() < panel->width() / 2, lb = rb.left() < panel->width() / 2;
+            if (la != lb)
+                return la;
+            return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+        });
+        i = j;
+    }
     return ordered;
 }
 
 QStringList problemsOf(QWidget *window, const QString &screen)
 {
     QStringList problems;
-    // fits the screen with its task bar and title bar
+    // fits a 1366x768 screen with its task bar and title bar (a maximized
+    // window, or one held to the room of the screen it shows on, takes what
+    // that screen gives it: the test's screen is 800x800)
     const QSize room(1366, 768 - ui::kTaskBarHeight - ui::kTitleBarHeight);
     const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
-    if (least.width() > room.width() || least.height() > room.height() || window->width() > room.width()
-        || window->height() > room.height())
-        problems << QStringLiteral("não cabe: %1x%2").arg(std::max(least.width(), window->width()))
-                        .arg(std::max(least.height(), window->height()));
+    const bool heldToTheScreen = window->isMaximized() || window->height() == ui::roomOnScreen(window).height();
+    if (least.width() > room.width() || least.height() > room.height()
+        || (!heldToTheScreen && (window->width() > room.width() || window->height() > room.height())))
+        problems << QStringLiteral("não cabe: mínimo %1x%2, janela %3x%4")
+                        .arg(least.width()).arg(least.height()).arg(window->width()).arg(window->height());
 
     // Tab reaches every box and button, in reading order
     const QList<QWidget *> widgets = keyboardWidgets(window);
@@ -265,6 +279,7 @@ private Q_SLOTS:
         m_db.reset();
         m_rule.reset();
         m_altGuard.reset();
+        ui::screens() = ui::ScreenRegistry(); // the other tests register their own
     }
 
     void screenWorksFromTheKeyboard_data()
@@ -283,8 +298,8 @@ private Q_SLOTS:
         if (!ui::screens().has(s))
             QSKIP("not registered in this build");
         RecordingSink sink;
-        QWidget parent;
-        parent.resize(1366, 728);
+        QWidget parent; // the main window, maximized on a 1366x768 screen
+        parent.resize(1366, 768 - ui::kTaskBarHeight - ui::kTitleBarHeight);
         parent.show();
         QStringList problems;
         QList<QPointer<QWidget>> seen;
@@ -331,5 +346,47 @@ private Q_SLOTS:
     }
 };
 QV_TEST(AllScreensTest)
+
+// The rule every window gets as it shows.
+class KeyboardRuleTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void buttonsGetKeysTakeEnterAndEscCloses()
+    {
+        const std::unique_ptr<QObject> rule(ui::keyboardRuleEverywhere(QCoreApplication::instance()));
+        QWidget window; // a window that is not a dialog
+        window.setWindowModality(Qt::ApplicationModal);
+        auto *save = new QPushButton(QStringLiteral("&Gravar"), &window);
+        auto *again = new QToolButton(&window); // the same key on a second panel
+        again->setText(QStringLiteral("&Gravar"));
+        auto *browse = new QToolButton(&window); // no letter in the caption
+        browse->setText(QStringLiteral("..."));
+        browse->setToolTip(QStringLiteral("Procurar"));
+        auto *box = new QLineEdit(&window);
+        box->setFocus();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QCOMPARE(qvtest::keyProblems(&window), QString());
+        QCOMPARE(save->text(), QStringLiteral("&Gravar")); // a key of its own is kept
+        QCOMPARE(again->text(), QStringLiteral("G&ravar"));
+        QCOMPARE(browse->toolTip(), QStringLiteral("Procurar (Alt+P)"));
+        // Enter on a focused button presses it, a push button as a tool button
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{save, again, browse}) {
+            QSignalSpy pressed(b, &QAbstractButton::clicked);
+            b->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(b, Qt::Key_Return);
+            QTRY_COMPARE(pressed.count(), 1);
+        }
+        // and its key from a box presses it too
+        QSignalSpy browsed(browse, &QAbstractButton::clicked);
+        QTest::keyClick(box, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(browsed.count(), 1);
+        // Esc closes it, as it closes a dialog
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+};
+QV_TEST(KeyboardRuleTest)
 
 #include "tst_allscreens.moc"

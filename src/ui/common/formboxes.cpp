@@ -143,7 +143,8 @@ QKeySequence altKey(QChar c)
 }
 
 // Gives `b` a key not in `used`: a letter of its caption, else Alt with a
-// letter of its hint; false when neither has a free one.
+// letter of its hint or any free letter; false when it has neither caption
+// nor hint to name the key in.
 bool giveKey(QAbstractButton *b, const QList<QKeySequence> &used)
 {
     const QString caption = QString(b->text()).remove(QLatin1Char('&'));
@@ -152,9 +153,18 @@ bool giveKey(QAbstractButton *b, const QList<QKeySequence> &used)
             b->setText(QString(caption).insert(i, QLatin1Char('&')));
             return true;
         }
-    const QString hint = b->toolTip();
-    for (qsizetype i : letterChoices(hint)) {
-        const QKeySequence key = altKey(hint.at(i));
+    // then a letter of the hint, then any free letter, named in the hint
+    const QString hint = b->toolTip().isEmpty() ? caption : b->toolTip();
+    const QString any = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    QList<QChar> letters;
+    for (qsizetype i : letterChoices(hint))
+        letters << hint.at(i);
+    for (QChar c : any)
+        letters << c;
+    if (hint.isEmpty())
+        return false;
+    for (QChar c : letters) {
+        const QKeySequence key = altKey(c);
         if (!used.contains(key)) {
             b->setShortcut(key);
             b->setToolTip(hint + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
@@ -174,9 +184,13 @@ public:
         if (!watched->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(watched);
+        // a window as it shows, and a button shown later (a panel's)
         if (event->type() == QEvent::Show && w->isWindow() && !(w->windowType() == Qt::Popup)
             && !(w->windowType() == Qt::ToolTip))
             applyKeyboardRule(w);
+        else if (event->type() == QEvent::Show && qobject_cast<QAbstractButton *>(w)
+                 && buttonKey(static_cast<QAbstractButton *>(w)).isEmpty() && w->window()->isVisible())
+            applyKeyboardRule(w->window());
         if (event->type() == QEvent::KeyPress && w->isWindow() && !qobject_cast<QDialog *>(w)
             && w->windowType() != Qt::Popup && w->isModal()) {
             const auto *key = static_cast<QKeyEvent *>(event);

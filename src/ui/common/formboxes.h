@@ -57,7 +57,8 @@ QObject *keepAltKeysOutEverywhere(QCoreApplication *app);
 // already has, gets the first free letter of its caption as its underlined
 // letter (a word's first letter before the others); one whose caption has
 // no free letter ("...", "@", a second "X") gets Alt with a free letter of
-// its hint, named in the hint. The exit image of a title bar is left to Esc. A window that is
+// its hint (or of the alphabet), named in the hint. A button shown later
+// (on a panel that opens) gets its key as it shows. The exit image of a title bar is left to Esc. A window that is
 // not a dialog closes on Esc as a dialog does. Returns the filter (deleting
 // it removes it).
 QObject *keyboardRuleEverywhere(QCoreApplication *app);
