@@ -386,6 +386,24 @@ private Q_SLOTS:
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
     }
+
+    // A dialog that closes gives the keyboard back to the window it was
+    // opened from, so the keys of that window's buttons work again.
+    void closingADialogGivesTheKeyboardBack()
+    {
+        const std::unique_ptr<QObject> rule(ui::keyboardRuleEverywhere(QCoreApplication::instance()));
+        QDialog list;
+        auto *box = new QLineEdit(&list);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        box->setFocus();
+        QDialog editor(&list);
+        QTimer::singleShot(0, &editor, [&editor] { QTest::keyClick(&editor, Qt::Key_Escape); });
+        editor.exec();
+        QTRY_COMPARE(QApplication::activeWindow(), &list);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!list.isVisible());
+    }
 };
 QV_TEST(KeyboardRuleTest)
 

@@ -644,16 +644,30 @@ private Q_SLOTS:
         grid->setCurrentCell(at, 0);
         grid->setFocus();
         QString opened;
+        int printed = 0;
+        // as the program runs: the keyboard rule and the Alt-key guard
+        const std::unique_ptr<QObject> rule(ui::keyboardRuleEverywhere(QCoreApplication::instance()));
+        const std::unique_ptr<QObject> altGuard(ui::keepAltKeysOutEverywhere(QCoreApplication::instance()));
         QTimer::singleShot(50, [&] {
             if (auto *entry = qobject_cast<ui::TFrmResultado *>(QApplication::activeModalWidget())) {
                 opened = entry->windowTitle();
                 entry->chooseExam(QStringLiteral("HEMO"));
+                // Alt+I from a result line prints this screen's report, not the worklist's
+                QSignalSpy print(entry->printButton(), &QToolButton::clicked);
+                int first = 0;
+                while (data::results::isHeading(entry->row(first)))
+                    ++first;
+                entry->valueBox(first)->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+                QTRY_COMPARE(print.count(), 1);
+                printed = print.count();
                 entry->pendingButton()->click();
                 entry->accept();
             }
         });
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(opened, QStringLiteral("RESULTADOS"));
+        QCOMPARE(printed, 1);
         QCOMPARE(grid->item(at, 5)->text(), QStringLiteral("P"));
     }
 };

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -191,6 +193,20 @@ public:
         else if (event->type() == QEvent::Show && qobject_cast<QAbstractButton *>(w)
                  && buttonKey(static_cast<QAbstractButton *>(w)).isEmpty() && w->window()->isVisible())
             applyKeyboardRule(w->window());
+        // A dialog or message box that closes hands the keyboard back to the
+        // window it was opened from: without it, where no window manager
+        // does so, no window is active, the keys of the buttons match
+        // nothing and a letter typed with Alt lands in the box.
+        if (event->type() == QEvent::Hide && w->isWindow() && w->parentWidget()
+            && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
+            QWidget *back = w->parentWidget()->window();
+            QTimer::singleShot(0, back, [back] {
+                const QWidget *active = QApplication::activeWindow();
+                const QWidget *modal = QApplication::activeModalWidget();
+                if (back->isVisible() && (!active || !active->isVisible()) && (!modal || modal == back))
+                    back->activateWindow();
+            });
+        }
         if (event->type() == QEvent::KeyPress && w->isWindow() && !qobject_cast<QDialog *>(w)
             && w->windowType() != Qt::Popup && w->isModal()) {
             const auto *key = static_cast<QKeyEvent *>(event);

@@ -58,9 +58,11 @@ QObject *keepAltKeysOutEverywhere(QCoreApplication *app);
 // letter (a word's first letter before the others); one whose caption has
 // no free letter ("...", "@", a second "X") gets Alt with a free letter of
 // its hint (or of the alphabet), named in the hint. A button shown later
-// (on a panel that opens) gets its key as it shows. The exit image of a title bar is left to Esc. A window that is
-// not a dialog closes on Esc as a dialog does. Returns the filter (deleting
-// it removes it).
+// (on a panel that opens) gets its key as it shows. The exit image of a
+// title bar is left to Esc. A window that is not a dialog closes on Esc as
+// a dialog does. A dialog or message box that closes gives the keyboard
+// back to the window it was opened from. Returns the filter (deleting it
+// removes it).
 QObject *keyboardRuleEverywhere(QCoreApplication *app);
 // The same rule applied once to `window` as it stands.
 void applyKeyboardRule(QWidget *window);
