@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QKeySequence>
 #include <QStringList>
+#include <QTabBar>
 #include <QWidget>
 
 #include <vector>
@@ -18,12 +19,14 @@ struct ButtonKey {
 };
 
 // Every button of `window`, shown or not (a panel's buttons too), but the
-// exit of the title bar, which Esc stands for, and the corner of a grid.
+// exit of the title bar, which Esc stands for, the corner of a grid and the
+// arrows of a tab bar, and Qt's own parts (a tool bar's "more" arrow).
 inline std::vector<ButtonKey> buttonKeys(QWidget *window)
 {
     std::vector<ButtonKey> keys;
     for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
-        if (b->toolTip() == QStringLiteral("Sair") || qobject_cast<QAbstractItemView *>(b->parentWidget()))
+        if (b->toolTip() == QStringLiteral("Sair") || qobject_cast<QAbstractItemView *>(b->parentWidget())
+            || qobject_cast<QTabBar *>(b->parentWidget()) || b->objectName().startsWith(QLatin1String("qt_")))
             continue;
         const QKeySequence mnemonic = QKeySequence::mnemonic(b->text());
         keys.push_back({b, mnemonic.isEmpty() ? b->shortcut() : mnemonic});

@@ -2,11 +2,13 @@
 // search, title-click order, opening the editor on the row), the picker, and
 // the record editor's modes (what closes, what a refusal leaves, the plan's
 // contacts).
+#include "keyboardcheck.h"
 #include "recordingsink.h"
 #include "registryfixture.h"
 #include "testregistry.h"
 
 #include "ui/common/fitscreen.h"
+#include "ui/common/formboxes.h"
 #include "ui/common/picker.h"
 #include "ui/common/screens.h"
 #include "ui/registries/companyforms.h"
@@ -23,7 +25,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -275,10 +279,12 @@ private Q_SLOTS:
     void newPlanFormFocusSizeAndNumbers()
     {
         Registries t;
+        RecordingSink sink;
+        const std::unique_ptr<QObject> rule(keyboardRuleEverywhere(QCoreApplication::instance()));
         TFrmConv editor(*t.session, TFrmConv::Mode::Register);
         editor.startNewPlan();
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
         QWidget *focused = editor.focusWidget();
         QVERIFY(focused);
         QVERIFY(!editor.contacts()->isAncestorOf(focused));
@@ -288,6 +294,14 @@ private Q_SLOTS:
         QVERIFY2(editor.height() <= room.height(), qPrintable(QString::number(editor.height())));
         QVERIFY(editor.width() <= room.width());
         QVERIFY(editor.bodyScroll()->widget()->height() >= editor.body()->minimumSizeHint().height());
+
+        // the plan's "Gravar" and the contact's each answer a key of their own
+        QCOMPARE(qvtest::keyProblems(&editor), QString());
+        for (QToolButton *save : {editor.toolbar()->saveButton(), editor.contacts()->toolbar()->saveButton()}) {
+            QSignalSpy pressed(save, &QToolButton::clicked);
+            QTest::keyClick(&editor, QKeySequence::mnemonic(save->text())[0].key(), Qt::AltModifier);
+            QTRY_COMPARE(pressed.count(), 1);
+        }
 
         t.run("insert into convenio (c_conv, nome, v_us) values ('007', 'GRANDE', 1234.5)");
         struct Brazilian { // the program's locale, for this check only

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -461,6 +462,20 @@ private Q_SLOTS:
                                 "LancarFormulas", "LaudosLongos", "Imprimir",    "QToolButton"};
         const QStringList walked = qvtest::tabWalk(screen.examChooser());
         QVERIFY2(walked == lines + after, qPrintable(walked.join(u' ')));
+        // from a result line, as the program guards its boxes, Alt and a
+        // button's letter press that button
+        const std::unique_ptr<QObject> altGuard(ui::keepAltKeysOutEverywhere(QCoreApplication::instance()));
+        int first = 0;
+        while (data::results::isHeading(screen.row(first)))
+            ++first;
+        for (QToolButton *button : {screen.printButton(), screen.pendingButton()}) {
+            QSignalSpy pressed(button, &QToolButton::clicked);
+            screen.valueBox(first)->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), QKeySequence::mnemonic(button->text())[0].key(),
+                            Qt::AltModifier);
+            QTRY_COMPARE(pressed.count(), 1);
+        }
+        QVERIFY(screen.valueBox(first)->text().isEmpty());
         // the arrows of the previous results answer their keys
         QTest::keyClick(&screen, Qt::Key_F11);
         QTRY_VERIFY(screen.newerButton()->isEnabled());
@@ -629,16 +644,30 @@ private Q_SLOTS:
         grid->setCurrentCell(at, 0);
         grid->setFocus();
         QString opened;
+        int printed = 0;
+        // as the program runs: the keyboard rule and the Alt-key guard
+        const std::unique_ptr<QObject> rule(ui::keyboardRuleEverywhere(QCoreApplication::instance()));
+        const std::unique_ptr<QObject> altGuard(ui::keepAltKeysOutEverywhere(QCoreApplication::instance()));
         QTimer::singleShot(50, [&] {
             if (auto *entry = qobject_cast<ui::TFrmResultado *>(QApplication::activeModalWidget())) {
                 opened = entry->windowTitle();
                 entry->chooseExam(QStringLiteral("HEMO"));
+                // Alt+I from a result line prints this screen's report, not the worklist's
+                QSignalSpy print(entry->printButton(), &QToolButton::clicked);
+                int first = 0;
+                while (data::results::isHeading(entry->row(first)))
+                    ++first;
+                entry->valueBox(first)->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+                QTRY_COMPARE(print.count(), 1);
+                printed = print.count();
                 entry->pendingButton()->click();
                 entry->accept();
             }
         });
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(opened, QStringLiteral("RESULTADOS"));
+        QCOMPARE(printed, 1);
         QCOMPARE(grid->item(at, 5)->text(), QStringLiteral("P"));
     }
 };

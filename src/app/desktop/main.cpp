@@ -20,6 +20,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     // Alt with a letter no button takes never types into a box
     qv::ui::keepAltKeysOutEverywhere(&app);
+    // every window's buttons take the focus, answer Enter and have a key
+    qv::ui::keyboardRuleEverywhere(&app);
 
     auto *splash = new qv::ui::TFrmSplash;
     splash->show();

@@ -220,12 +220,16 @@ QWidget *TFrmconfig::buildFirstPage()
     flags->addWidget(useHeader);
     flags->addStretch(1);
     auto *buttons = new QVBoxLayout;
+    // Tab as the rows read: the first button and "Logomarca" beside it,
+    // then the button below, then "Assinatura"
     if (m_posts) {
         buttons->addWidget(m_posts);
-        m_chain.push_back(m_posts);
+        m_chain.insert(m_chain.end(), {m_posts, logo, m_rglab});
+    } else {
+        m_chain.insert(m_chain.end(), {m_rglab, logo});
     }
     buttons->addWidget(m_rglab);
-    m_chain.insert(m_chain.end(), {m_rglab, logo, signatureButton});
+    m_chain.push_back(signatureButton);
     buttons->addStretch(1);
     auto *pictures = new QHBoxLayout;
     pictures->addLayout(buttons);

@@ -1,3 +1,4 @@
+#include "ui/common/formboxes.h"
 #include "ui/admin/tfrmlogs.h"
 
 #include "report/dataset.h"
@@ -72,6 +73,7 @@ TFrmLogs::TFrmLogs(AppContext &context, QWidget *parent)
     auto *box = new QVBoxLayout(this);
     box->addLayout(top);
     box->addWidget(m_grid, 1);
+    tabChain({m_start, m_end, m_verify, m_print, m_purge, m_grid});
     resize(900, 560);
 
     connect(m_verify, &QToolButton::clicked, this, &TFrmLogs::verify);

@@ -145,6 +145,9 @@ BillingForm::BillingForm(AppContext &context, Figure figure, QWidget *parent)
     box->removeWidget(m_print);
     buttons->addWidget(m_print);
     box->addLayout(buttons);
+    // Tab as the row reads: "Gráfico", "Exportar", then "Imprimir" at its right
+    QWidget *lastBox = m_choice ? static_cast<QWidget *>(m_choice) : m_billed ? static_cast<QWidget *>(m_billed) : m_end;
+    tabChain({lastBox, m_chart, m_export, m_print});
     // Enter in the last date goes to the filter (a drop-down opens on the
     // keyboard), and in "Faturado?" prints.
     if (QWidget *filterBox = m_choice ? static_cast<QWidget *>(m_choice) : m_billed) {

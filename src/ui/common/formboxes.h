@@ -50,6 +50,22 @@ void tabChain(std::initializer_list<QWidget *> widgets);
 // button never lands in the data. Installed once on the application;
 // returns the filter (deleting it removes it).
 QObject *keepAltKeysOutEverywhere(QCoreApplication *app);
+// The keyboard rule of every window of the program, installed once on the
+// application: when a window shows, each of its buttons takes the focus by
+// Tab and shows it with a frame, Enter presses the focused one, and a button
+// without a key of its own, or with a key an earlier button of the window
+// already has, gets the first free letter of its caption as its underlined
+// letter (a word's first letter before the others); one whose caption has
+// no free letter ("...", "@", a second "X") gets Alt with a free letter of
+// its hint (or of the alphabet), named in the hint. A button shown later
+// (on a panel that opens) gets its key as it shows. The exit image of a
+// title bar is left to Esc. A window that is not a dialog closes on Esc as
+// a dialog does. A dialog or message box that closes gives the keyboard
+// back to the window it was opened from. Returns the filter (deleting it
+// removes it).
+QObject *keyboardRuleEverywhere(QCoreApplication *app);
+// The same rule applied once to `window` as it stands.
+void applyKeyboardRule(QWidget *window);
 // True when the person moved on from the box (Tab, a click, a shortcut),
 // not when a window or dialog took the focus.
 bool leftByTheUser(const QFocusEvent *event);

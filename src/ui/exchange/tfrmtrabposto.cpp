@@ -91,6 +91,7 @@ TFrmTrabPosto::TFrmTrabPosto(AppContext &context, QWidget *parent, data::ConfigF
     m_posts = new QComboBox(m_panel);
     m_posts->setMinimumContentsLength(30);
     m_action = new QPushButton(m_panel);
+    m_action->setToolTip(QStringLiteral("Executar"));
     m_progress = new QProgressBar(m_panel);
     m_progress->setRange(0, 100);
     m_progress->hide();

@@ -1,3 +1,4 @@
+#include "ui/common/formboxes.h"
 #include "ui/intake/tfrmcaixa.h"
 
 #include "documents/cashbookprint.h"
@@ -190,6 +191,7 @@ TFrmCaixa::TFrmCaixa(AppContext &context, QWidget *parent)
     connect(m_detailed, &QToolButton::clicked, this, [this] { print(true); });
     connect(exit, &QToolButton::clicked, this, &QDialog::accept);
     m_delete->setVisible(m_service.maySeeDelete());
+    tabChain({m_start, m_end, m_verify, m_summary, m_detailed, m_delete, m_grid});
     m_start->setFocus();
 }
 

@@ -1,3 +1,4 @@
+#include "ui/common/formboxes.h"
 #include "ui/intake/tfrmlistaclientes.h"
 
 #include "core/requisitionrules.h"
@@ -217,6 +218,7 @@ TFrmListaClientesTodos::TFrmListaClientesTodos(const data::Session &session, QWi
     });
     connect(m_list, &ListScreen::openRequested, this, &TFrmListaClientesTodos::openCard);
     showAsDays(m_list, {QStringLiteral("DATA_NASC"), QStringLiteral("D_CADASTRO")});
+    tabChain({m_list->searchBox(), m_byCode, m_list->grid()});
     m_list->reload();
     m_list->searchBox()->setFocus();
 }

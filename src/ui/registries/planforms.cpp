@@ -111,6 +111,15 @@ TFrmConv::TFrmConv(const data::Session &session, Mode mode, QWidget *parent)
     m_contacts = new RegistryEditor(QString(), std::make_unique<ContactService>(session, rightFor(mode)),
                                     contactFields(mode), EditorMode{}, group);
     m_contacts->embed();
+    // The contacts' toolbar stands beside the plan's: keys of its own, so
+    // Alt+G saves the plan and Alt+R the contact
+    const RecordToolbar *bar = m_contacts->toolbar();
+    bar->previousButton()->setText(QStringLiteral("An&terior"));
+    bar->nextButton()->setText(QStringLiteral("Pró&ximo"));
+    bar->newButton()->setText(QStringLiteral("N&ovo"));
+    bar->saveButton()->setText(QStringLiteral("G&ravar"));
+    bar->cancelButton()->setText(QStringLiteral("Cance&lar"));
+    bar->deleteButton()->setText(QStringLiteral("Excl&uir"));
     m_contacts->setDeleteQuestion([](const data::Record &contact) {
         return QStringLiteral("Deseja excluir este contato para ") + contact.value(QStringLiteral("NOME")).toString()
                + QStringLiteral(" ?");

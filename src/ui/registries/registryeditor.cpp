@@ -125,6 +125,7 @@ void RegistryEditor::addField(const FieldDef &f)
     if (!f.button.isEmpty()) {
         auto *b = new QToolButton(body());
         b->setText(f.button);
+        b->setToolTip(f.label); // the screen may say more
         m_buttons[column] = b;
         row->addWidget(b);
     }

@@ -1,5 +1,6 @@
 #include "ui/registries/registrylist.h"
 
+#include "ui/common/formboxes.h"
 #include "ui/common/messages.h"
 #include "ui/registries/registryeditor.h"
 #include "ui/common/titlebar.h"
@@ -52,6 +53,14 @@ RegistryList::RegistryList(RegistryListConfig config, QWidget *parent)
 void RegistryList::addPanel(QWidget *panel)
 {
     m_layout->insertWidget(m_layout->count() - 1, panel);
+    // Tab reaches the panel between the grid and the buttons, as it reads
+    QWidget *previous = m_list->grid();
+    for (QWidget *w : panel->findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus) {
+            setTabOrder(previous, w);
+            previous = w;
+        }
+    tabChain({previous, m_edit, m_new, m_delete});
 }
 
 std::optional<data::Record> RegistryList::currentRow() const

@@ -122,6 +122,10 @@ DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent)
                           &DocumentViewer::zoomOut);
     auto *in = navButton(QStringLiteral("aumentar"), QStringLiteral("+"), QStringLiteral("Aumentar o zoom"),
                          &DocumentViewer::zoomIn);
+    // Tab as the bar reads: the pages, then "-", the zoom and "+"
+    setTabOrder(m_last, out);
+    setTabOrder(out, m_zoomBox);
+    setTabOrder(m_zoomBox, in);
     for (QWidget *w : std::initializer_list<QWidget *>{m_first, m_previous, m_pageBox, m_pageTotal, m_next, m_last})
         bar->addWidget(w);
     bar->addSpacing(16);

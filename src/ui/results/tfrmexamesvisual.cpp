@@ -1,3 +1,4 @@
+#include "ui/common/formboxes.h"
 #include "ui/results/tfrmexamesvisual.h"
 
 #include "ui/common/appcontext.h"
@@ -8,6 +9,7 @@
 #include "ui/results/catalogwidgets.h"
 #include "ui/results/tfrmexames.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -97,6 +99,7 @@ TFrmExamesVisual::TFrmExamesVisual(AppContext &context, QWidget *parent)
     connect(panelPrint, &QToolButton::clicked, this, &TFrmExamesVisual::printPriceList);
     connect(panelClose, &QToolButton::clicked, m_printPanel, &QWidget::hide);
     connect(exit, &QToolButton::clicked, this, &QDialog::accept);
+    tabChain({printButton, m_choice->codeBox(), m_choice->nameBox(), m_list->searchBox(), m_list->grid()});
 
     m_list->reload();
     auto *units = new NumberDelegate(2, this);

@@ -30,6 +30,7 @@ TfrmCaminhoBanco::TfrmCaminhoBanco(data::ConfigFile config, QWidget *parent)
     m_path = new QLineEdit(group);
     m_browse = new QPushButton(QStringLiteral("..."), group);
     m_browse->setFixedWidth(32);
+    m_browse->setToolTip(QStringLiteral("Procurar o arquivo do banco"));
     m_user = new QLineEdit(group);
     m_password = new QLineEdit(group);
     m_password->setEchoMode(QLineEdit::Password);
