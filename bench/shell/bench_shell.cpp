@@ -1,7 +1,8 @@
 // Start-up benchmarks, each printed as a ratio against a baseline measured in
 // the same run:
 //  1. launch to login window on screen, against an empty Qt window launched
-//     the same way (goal: the login within 0.5 s);
+//     the same way (goal: the login within 0.5 s), and against the same
+//     window opening the same database first (goal: within 2x);
 //  2. the requisition count on a large database (made by
 //     "quorvane-admin generate"), against the same count on an empty one,
 //     and against a plain count(*) (goal: under 20 ms);
@@ -107,9 +108,12 @@ int main(int argc, char **argv)
     }
     env.insert(QStringLiteral("QUORVANE_CONFIG"), ini);
     env.insert(QStringLiteral("QUORVANE_EXIT_AT_LOGIN"), QStringLiteral("1"));
-    const double empty = launchMs(bin + QStringLiteral("/../bench/shell/bench_emptywindow"), {}, env);
+    const QString emptyWindow = bin + QStringLiteral("/../bench/shell/bench_emptywindow");
+    const double empty = launchMs(emptyWindow, {}, env);
+    const double opening = launchMs(emptyWindow, {QStringLiteral("--database"), bigFile}, env);
     const double login = launchMs(bin + QStringLiteral("/quorvane"), {}, env);
     report("Login window on screen (large database)", login, empty, "goal: within 500 ms");
+    report("Login window on screen, against a window opening the same database", login, opening, "goal: within 2x");
 
     // 2. The requisition count.
     qv::data::ConnectionSettings big, small;
