@@ -68,14 +68,16 @@ int main(int argc, char **argv)
         << "; dia " << day.toString(QStringLiteral("dd/MM/yyyy")) << " com " << dayCount << " requisições; "
         << "requisição " << busiest << "; pendentes de " << from.toString(QStringLiteral("dd/MM/yyyy")) << "\n\n";
 
-    // The same rows read by a plain indexed query of the table that holds
-    // them: no join for the requisition's columns, no order.
-    const QString dayLines =
-        QStringLiteral("select * from resultdia where data = :d and coalesce(campo4, '') <> '1'");
-    const QString reqLines = QStringLiteral("select * from resultdia where codigo_int = :d");
+    // The same rows read by a plain indexed query with the requisition's
+    // columns joined, as the map shows them: no order, nothing computed.
+    const QString withRequisition = QStringLiteral(" join paciente p on p.codigo_int = d.codigo_int ");
+    const QString dayLines = QStringLiteral("select d.*, p.* from resultdia d") + withRequisition
+                             + QStringLiteral("where d.data = :d and coalesce(d.campo4, '') <> '1'");
+    const QString reqLines =
+        QStringLiteral("select d.*, p.* from resultdia d") + withRequisition + QStringLiteral("where d.codigo_int = :d");
     const QString worksheet = QStringLiteral(
-        "select r.* from resultdia d join result r on r.codigo_int = d.codigo_int and r.c_exame = d.c_exame "
-        "where d.campo4 = '1' and r.aparece <> 0 and ");
+        "select r.*, d.*, p.* from resultdia d join result r on r.codigo_int = d.codigo_int and r.c_exame = d.c_exame")
+        + withRequisition + QStringLiteral("where d.campo4 = '1' and r.aparece <> 0 and ");
     const struct {
         MapKind kind;
         QString plain;
@@ -88,7 +90,9 @@ int main(int argc, char **argv)
         {MapKind::EspecialDia, worksheet + QStringLiteral("d.data = :d"), day},
         {MapKind::EspecialPac, worksheet + QStringLiteral("d.codigo_int = :d"), busiest},
         {MapKind::Pendentes,
-         QStringLiteral("select * from resultdia where data >= :f and data <= :d and (dep = 'P' or campo1 = 'X')"), day},
+         QStringLiteral("select d.*, p.* from resultdia d") + withRequisition
+             + QStringLiteral("where d.data >= :f and d.data <= :d and (d.dep = 'P' or d.campo1 = 'X')"),
+         day},
         {MapKind::CodBarra, QStringLiteral("select * from paciente where d_cadastro = :d"), day},
     };
     bool allWithinGoal = true;

@@ -6,12 +6,14 @@
 //     ListModel: the first page read, grid shown),
 //   - opening the exam picker and the exam list screen (TFrmExamesVisual),
 //   - one prefix search that lands near the end of each list.
-// The baseline, measured in the same run, is a plain QSqlQuery reading the
-// same rows and every column of each. Each figure is the median of several
+// The baselines, measured in the same run, are plain QSqlQuery reads of what
+// the list reads: a page of its columns in its order, from the top to open
+// it, from the prefix for a search. Each figure is the median of several
 // runs; the goals are under 100 ms to open and under 20 ms to search.
 #include "median.h"
 
 #include "data/connection.h"
+#include "data/listmodel.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/sql.h"
@@ -84,12 +86,15 @@ void fill(const QSqlDatabase &db, int exams, int veterinarians)
     tx.commit();
 }
 
-// The baseline: the same rows, every column read, with a plain query.
-void readAll(const QSqlDatabase &db, const QString &sql)
+// A baseline: the rows of `sql`, every column read, with a plain query.
+void readAll(const QSqlDatabase &db, const QString &sql, const QString &from = QString())
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.exec(sql);
+    q.prepare(sql);
+    if (!from.isNull())
+        q.bindValue(0, from);
+    q.exec();
     const int columns = q.record().count();
     qint64 sink = 0;
     while (q.next())
@@ -142,8 +147,21 @@ int main(int argc, char **argv)
         const QString lastExam = names.last(); // the search lands on the last row by name
         const QString lastVet = QStringLiteral("DR(A) VETERINARIO %1").arg(veterinarians - 1, 5, 10, QLatin1Char('0'));
 
-        const double examBase = timed([&] { readAll(db, QStringLiteral("Select * from exame order by nome")); });
-        const double vetBase = timed([&] { readAll(db, QStringLiteral("Select * from medico order by nome")); });
+        // a page as the list reads it (one row more tells whether more follow)
+        const int page = data::ListModel::kPageSize + 1;
+        const QString examPage = QStringLiteral("select first %1 c_exame, nome, c_secao from exame").arg(page);
+        const QString vetPage = QStringLiteral("select first %1 c_medi, nome from medico").arg(page);
+        const double examBase = timed([&] { readAll(db, examPage + QStringLiteral(" order by nome")); });
+        const double vetBase = timed([&] { readAll(db, vetPage + QStringLiteral(" order by nome")); });
+        const QString fromPrefix = QStringLiteral(" where nome >= ? order by nome");
+        const double examSearchBase = timed([&] {
+            readAll(db, examPage + fromPrefix, QStringLiteral("A"));
+            readAll(db, examPage + fromPrefix, lastExam);
+        }) / 2;
+        const double vetSearchBase = timed([&] {
+            readAll(db, vetPage + fromPrefix, QStringLiteral("A"));
+            readAll(db, vetPage + fromPrefix, lastVet);
+        }) / 2;
 
         const std::vector<ui::ListColumn> examColumns = {{"C_EXAME", "CÓDIGO"}, {"NOME", "NOME"}, {"C_SECAO", "SEÇÃO"}};
         const std::vector<ui::ListColumn> vetColumns = {{"C_MEDI", "CÓDIGO"}, {"NOME", "NOME"}};
@@ -196,17 +214,18 @@ int main(int argc, char **argv)
         }) / 2;
 
         std::printf("bench_registries: %d exams, %d veterinarians, median of %d runs\n", exams, veterinarians, kRuns);
-        std::printf("baseline: plain query reading every row and column: exame %.1f ms, medico %.1f ms\n\n", examBase,
-                    vetBase);
+        std::printf("baseline: plain query of a page of the list's columns: exame %.1f ms, medico %.1f ms; from a prefix "
+                    "%.1f ms, %.1f ms\n\n",
+                    examBase, vetBase, examSearchBase, vetSearchBase);
         std::printf("%-44s %9s %9s %7s  %s\n", "measured", "ms", "ratio", "goal", "");
         const Line lines[] = {
             {"open list \"Select * from exame\"", examOpen, 100, examBase},
             {"open list \"Select * from medico\"", vetOpen, 100, vetBase},
             {"open exam picker", pickerOpen, 100, examBase},
             {"open exam list screen (TFrmExamesVisual)", screenOpen, 100, examBase},
-            {"prefix search, exam list", examSearch, 20, examBase},
-            {"prefix search, veterinarian list", vetSearch, 20, vetBase},
-            {"prefix search, exam list screen", screenSearch, 20, examBase},
+            {"prefix search, exam list", examSearch, 20, examSearchBase},
+            {"prefix search, veterinarian list", vetSearch, 20, vetSearchBase},
+            {"prefix search, exam list screen", screenSearch, 20, examSearchBase},
         };
         bool allMet = true;
         for (const Line &l : lines) {
@@ -214,7 +233,7 @@ int main(int argc, char **argv)
             allMet = allMet && met;
             std::printf("%-44s %9.2f %8.2fx %5.0fms  %s\n", l.what, l.ms, l.ms / l.baseline, l.goal, met ? "ok" : "SLOW");
         }
-        std::printf("\nratio: measured time / baseline query of the same table\n%s\n",
+        std::printf("\nratio: measured time / plain query of the same page\n%s\n",
                     allMet ? "all goals met" : "some goals missed");
         return 0;
     } catch (const data::DbError &e) {

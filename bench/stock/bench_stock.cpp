@@ -10,8 +10,9 @@
 //   - each filter (below the minimum, expiring within 30 days),
 //   - a prefix search that lands at the end of the list (on a list just
 //     opened, it reads on to the end; then from the rows read).
-// The baseline, measured in the same run, is a plain QSqlQuery reading the
-// same products, every column ("Select * from estoque order by produto").
+// The baseline, measured in the same run, is a plain QSqlQuery reading what
+// the list reads for its first page: the page's products by name, their
+// columns and each one's first expiry.
 // Each figure is the median of several runs; the goal is under 100 ms to open.
 #include "median.h"
 
@@ -138,7 +139,13 @@ int main(int argc, char **argv)
         context.setUser(QStringLiteral("BENCH"));
         const data::Session &session = context.session();
 
-        const double base = timed([&] { readAll(db, QStringLiteral("Select * from estoque order by produto")); });
+        const double base = timed([&] {
+            readAll(db, QStringLiteral("select first %1 e.cod_produto, e.produto, e.categoria, e.estoque, e.unidade, "
+                                       "e.estoque_min, (select min(b.validade) from estoque_entrada b where "
+                                       "b.cod_produto = e.cod_produto and b.quant > 0) from estoque e "
+                                       "order by e.produto, e.cod_produto")
+                            .arg(data::stock::StockListModel::kPageSize + 1));
+        });
         const double listOpen = timed([&] { data::stock::openStockList(session, {}); });
         const double screenOpen = timed([&] {
             ui::TFrmEstoqueVisual screen(context);
@@ -177,7 +184,7 @@ int main(int argc, char **argv)
         }) - listOpen;
 
         std::printf("bench_stock: %d products, %d movements, median of %d runs\n", products, movements, kRuns);
-        std::printf("baseline: plain query reading every product and column: %.1f ms\n", base);
+        std::printf("baseline: plain query of the first page (products, columns, first expiry): %.1f ms\n", base);
         std::printf("filters keep %d products below their minimum, %d with a batch expiring within 30 days\n\n", below,
                     soon);
         std::printf("%-44s %9s %9s %7s  %s\n", "measured", "ms", "ratio", "goal", "");
@@ -200,7 +207,7 @@ int main(int argc, char **argv)
             allMet = allMet && met;
             std::printf("%-44s %9.2f %8.2fx %5.0fms  %s\n", l.what, l.ms, l.ms / base, l.goal, met ? "ok" : "SLOW");
         }
-        std::printf("\nratio: measured time / baseline query of the same products\n%s\n",
+        std::printf("\nratio: measured time / plain query of the same page\n%s\n",
                     allMet ? "all goals met" : "some goals missed");
         return 0;
     } catch (const data::DbError &e) {
