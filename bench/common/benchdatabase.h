@@ -46,6 +46,7 @@ public:
     }
 
     QSqlDatabase db() const { return m_database.handle(); }
+    qv::data::Database &database() { return m_database; } // for a screen's context
     const qv::data::Session &session() const { return *m_session; }
 
 private:

@@ -3,12 +3,10 @@
 // is selected and the grid repainted, against the service's own search of
 // the same prefix, measured in the same run (goal: each keystroke <= 50 ms).
 //   bench_browser --database COPY   (a copy of "quorvane-admin generate")
+#include "benchdatabase.h"
 #include "median.h"
 
-#include "data/connection.h"
 #include "data/intake/registration.h"
-#include "data/schema.h"
-#include "data/session.h"
 #include "data/sql.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/listscreen.h"
@@ -16,7 +14,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableView>
@@ -35,22 +32,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTextStream out(stdout);
-    QString file = QStringLiteral("/var/tmp/quorvane-bench/bench-300000.fdb");
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == QLatin1String("--database"))
-            file = args[i + 1];
-    if (!QFile::exists(file)) {
-        out << "Banco não encontrado: " << file << " (bench/README.md diz como gerá-lo)\n";
+    const QString file = qvbench::databaseArgument(app.arguments());
+    if (file.isEmpty()) {
+        out << "uso: bench_browser --database ARQUIVO (uma cópia do banco de dez anos)\n";
         return 1;
     }
-    data::Database database;
-    database.open(data::ConnectionSettings::fromTarget(file));
-    const QSqlDatabase db = database.handle();
-    data::schema::prepareForUse(db, file);
-    data::exec(db, QStringLiteral("update or insert into senhas (usuario, senha, cadastro) values ('BENCH', 'x', 'S') "
-                                  "matching (usuario)"));
-    ui::AppContext context(database);
+    qvbench::BenchDatabase bench(QStringLiteral("bench-browser"), file, "CADASTRO");
+    const QSqlDatabase db = bench.db();
+    ui::AppContext context(bench.database());
     context.setUser(QStringLiteral("BENCH"));
     out << "Requisições no banco: " << data::scalar(db, QStringLiteral("select count(*) from paciente")).toLongLong()
         << "\n\n";
@@ -99,9 +88,7 @@ int main(int argc, char **argv)
     const double p90 = keystrokes[keystrokes.size() * 9 / 10];
 
     // The service's search of the same prefixes.
-    data::Session session(db, QStringLiteral("BENCH"));
-    session.refreshRights();
-    auto list = data::RegistrationService(session).requisitions();
+    auto list = data::RegistrationService(bench.session()).requisitions();
     QStringList prefixes;
     for (const QString &name : names)
         for (qsizetype n = 1; n <= name.size(); ++n)
