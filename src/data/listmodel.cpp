@@ -245,28 +245,6 @@ QString ListModel::beyond(const QString &column, const QVariant &value) const
     return column + (textAbove(column, value) == value ? QStringLiteral(" > :a0") : QStringLiteral(" >= :a0"));
 }
 
-// Whether any row comes before the anchor. In (column, key) order: a row of
-// the anchor's value with an earlier key, or a row of an earlier value read
-// from the top of the list (where such a row comes first, so the database
-// stops at once instead of walking back over the rows of the anchor's
-// value), or, going up, a row whose column is empty.
-bool ListModel::existsBefore(const Row &anchor) const
-{
-    const QStringList cols = sequence(m_spec.order, m_spec.key);
-    const QVariant first = anchor[size_t(m_fields.indexOf(cols.first()))];
-    const QVariant key = anchor[size_t(m_fields.indexOf(m_spec.key))];
-    if (cols.size() != 2 || first.isNull() || key.isNull())
-        return !page(anchor, false, false, 1).empty();
-    const bool up = m_spec.ascending;
-    const QString &column = cols.first();
-    const QString before = up ? QStringLiteral("<") : QStringLiteral(">");
-    return !read(QStringLiteral("%1 = :a0 and %2 %3 :a1").arg(column, m_spec.key, before),
-                 {{QStringLiteral(":a0"), first}, {QStringLiteral(":a1"), key}}, 1, !up)
-                .empty()
-        || !read(QStringLiteral("%1 %2 :a0").arg(column, before), {{QStringLiteral(":a0"), first}}, 1, up).empty()
-        || (up && !read(column + QStringLiteral(" is null"), {}, 1, up).empty());
-}
-
 void ListModel::indexKeys(int from)
 {
     if (from == 0)
@@ -276,16 +254,23 @@ void ListModel::indexKeys(int from)
         m_keyRow.insert(m_rows[size_t(r)][size_t(k)].toString(), r);
 }
 
+// From a row of the list (a search, a reload around the selected row): a
+// page from it and the page above it, read together, so the grid can show
+// the row with rows above it to scroll to, in one reset.
 void ListModel::restart(const std::optional<Row> &anchor)
 {
     std::vector<Row> first = page(anchor, true, true, kPageSize + 1);
-    const bool earlier = anchor && existsBefore(*anchor);
+    std::vector<Row> before = anchor ? page(anchor, false, false, kPageSize + 1) : std::vector<Row>{};
     beginResetModel();
     m_hasMore = int(first.size()) > kPageSize;
     if (m_hasMore)
         first.pop_back();
-    m_rows.assign(std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
-    m_hasEarlier = earlier;
+    m_hasEarlier = int(before.size()) > kPageSize;
+    if (m_hasEarlier)
+        before.pop_back();
+    m_rows.assign(std::make_move_iterator(before.rbegin()), std::make_move_iterator(before.rend()));
+    for (Row &r : first)
+        m_rows.push_back(std::move(r));
     indexKeys(0);
     endResetModel();
 }

@@ -91,7 +91,7 @@ public:
     // Re-reads from the top in the current order. Throws DbError.
     void reload();
     // Re-reads from the row with this key when it is still there (from the
-    // top otherwise); returns its row or -1.
+    // top otherwise), with the page above it; returns its row or -1.
     int reloadAt(const QVariant &key);
     // Changes what locate() matches (a column the list may show).
     void setSearchColumn(const QString &column);
@@ -100,8 +100,9 @@ public:
     bool ascending() const { return m_spec.ascending; }
 
     // The row of the first row, in the current order, whose search column
-    // begins with `prefix`; -1 (nothing changes) when none does or the prefix
-    // is empty. Throws DbError.
+    // begins with `prefix` (read with the page above it when it was not
+    // read yet); -1 (nothing changes) when none does or the prefix is empty.
+    // Throws DbError.
     int locate(const QString &prefix);
 
 private:
@@ -122,7 +123,6 @@ private:
     QVariant textAbove(const QString &column, const QVariant &value) const;
     QString beyond(const QString &column, const QVariant &value) const;
     void restart(const std::optional<Row> &anchor);
-    bool existsBefore(const Row &anchor) const;
     void indexKeys(int from);
     std::optional<Row> anchorOfKey(const QVariant &key) const;
 
