@@ -8,6 +8,7 @@
 #include "testregistry.h"
 
 #include "core/requisitionrules.h"
+#include "data/demo/people.h"
 #include "ui/common/listscreen.h"
 #include "ui/common/screens.h"
 #include "ui/intake/intakescreens.h"
@@ -389,6 +390,52 @@ private Q_SLOTS:
         QCOMPARE(shown->text(), name);
         QCOMPARE(sink.messages.join('|'), message);
         QCOMPARE(QApplication::focusWidget() == code, !message.isEmpty());
+    }
+
+    // Telephones and CEP kept in the boxes' own shapes or in older ones show
+    // whole in their masks, and a requisition saved unchanged keeps what it
+    // held; so does every owner the demonstration data makes.
+    void storedContactsShowInTheirBoxesAndStay_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("phone as the box keeps it") << "FONE" << "(031)94121-7785" << "(031)94121-7785";
+        QTest::newRow("phone with a two-digit area") << "FONE" << "(31)94121-7785" << "(031)94121-7785";
+        QTest::newRow("landline") << "FONE1" << "(31)3222-1010" << "(031)3222_-1010";
+        QTest::newRow("cep as the box keeps it") << "CEP" << "30-575-180" << "30-575-180";
+        QTest::newRow("cep as the post office writes it") << "CEP" << "30575-180" << "30-575-180";
+        QTest::newRow("cep in digits") << "CEP" << "30575180" << "30-575-180";
+    }
+    void storedContactsShowInTheirBoxesAndStay()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        Laboratory t;
+        const QString code = t.visit("REX", "AB12000001");
+        const qv::data::Binds b{{":v", stored}, {":c", code}};
+        t.run("update paciente set " + column + " = :v where codigo_int = :c", b);
+        RecordingSink sink;
+        const qv::data::RegistrationService service(*t.session);
+        TFrmCadastro form(t.context, RegistrationMode::Edit, *service.read(code));
+        QCOMPARE(form.box(column)->displayText(), shown);
+        QVERIFY2(form.save(), qPrintable(sink.messages.join('|')));
+        QCOMPARE(t.value("select " + column + " from paciente where codigo_int = :c", {{":c", code}}).toString(),
+                 stored);
+
+        // what the demonstration writes is what the boxes show, whole
+        QRandomGenerator rng(7);
+        for (int i = 0; i < 40; ++i) {
+            const qv::data::demo::Owner o = qv::data::demo::randomOwner(rng);
+            for (const auto &[box, value] : {std::pair{"FONE", o.fone}, {"FONE1", o.fone1}, {"CEP", o.cep}}) {
+                if (value.isEmpty())
+                    continue;
+                showStored(form.box(box), value);
+                QVERIFY2(form.box(box)->hasAcceptableInput(), qPrintable(value));
+                QCOMPARE(form.box(box)->displayText(), value);
+            }
+        }
     }
 
     void screensAreRegistered()

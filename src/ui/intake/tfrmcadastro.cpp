@@ -276,7 +276,7 @@ QWidget *TFrmCadastro::buildForm()
 void TFrmCadastro::display(const data::Registration &r)
 {
     for (const TextBox &t : kBoxes)
-        m_boxes.value(QLatin1String(t.column))->setText(r.*t.member);
+        showStored(m_boxes.value(QLatin1String(t.column)), r.*t.member);
     m_entrada->setDate(r.dCadastro);
     m_entrega->setDate(r.dEntrega);
     m_nasc->setDate(r.dataNasc);
@@ -303,7 +303,7 @@ data::Registration TFrmCadastro::collect() const
 {
     data::Registration r = m_row;
     for (const TextBox &t : kBoxes)
-        r.*t.member = boxText(m_boxes.value(QLatin1String(t.column)));
+        r.*t.member = storedText(m_boxes.value(QLatin1String(t.column)));
     r.dCadastro = m_entrada->date().value_or(QDate());
     r.dEntrega = m_entrega->date().value_or(QDate());
     r.dataNasc = m_nasc->date().value_or(QDate());

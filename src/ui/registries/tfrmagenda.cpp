@@ -338,7 +338,7 @@ void TFrmAgenda::display(const data::Appointment &a)
 {
     for (const TextBox &t : kBoxes)
         if (QLineEdit *box = m_boxes.value(QLatin1String(t.column)))
-            box->setText(a.*t.member);
+            showStored(box, a.*t.member);
     m_nasc->setDate(a.dataNasc);
     m_data->setDate(a.dataAgenda);
     if (a.dataNasc.isValid())
@@ -375,7 +375,7 @@ bool TFrmAgenda::save()
     data::Appointment a = m_row;
     for (const TextBox &t : kBoxes)
         if (QLineEdit *box = m_boxes.value(QLatin1String(t.column)))
-            a.*t.member = boxText(box);
+            a.*t.member = storedText(box);
     if (m_especie) {
         a.especie = m_especie->currentText();
         a.raca = m_raca->currentText();
