@@ -91,7 +91,6 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildHeader();
@@ -107,7 +106,6 @@ private:
     // action that asked stops there.
     bool offeredReopening();
     void showPreview(const QString &typed);
-    void checkTypedCode();
     QString typedCode() const;
 
     AppContext &m_context;

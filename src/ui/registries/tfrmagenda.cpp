@@ -1,6 +1,8 @@
 #include "ui/common/formboxes.h"
 #include "ui/registries/tfrmagenda.h"
 
+#include "ui/common/codelookup.h"
+
 #include "core/requisitionrules.h"
 #include "data/intake/registration.h"
 #include "ui/common/appcontext.h"
@@ -164,6 +166,7 @@ QWidget *TFrmAgenda::buildForm()
         m_raca = new QComboBox(form);
         m_especie->setObjectName(QStringLiteral("ESPECIE"));
         m_raca->setObjectName(QStringLiteral("RACA"));
+        openListOnF2({m_especie, m_raca});
         for (QComboBox *c : {m_especie, m_raca}) {
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             c->setMinimumContentsLength(24);
