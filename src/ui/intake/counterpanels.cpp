@@ -429,6 +429,7 @@ void CashCounter::savePayment()
     emit changed();
     inform(this, QStringLiteral("Faturamento executado com sucesso!"));
     m_paymentPanel->hide();
+    m_cash->setFocus(Qt::OtherFocusReason); // not lost with the panel
     if (confirm(this, QStringLiteral("Deseja imprimir o Protocolo?"))) {
         printProtocol(this, m_context, m_codigoInt, m_protocol);
         if (forma == QLatin1String("NP"))

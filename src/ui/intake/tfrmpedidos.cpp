@@ -243,7 +243,7 @@ QWidget *TFrmPedidos::buildObservations()
     box->addWidget(new QLabel(QStringLiteral("Observações (exames pendentes de material, etc.)"), m_observations));
     box->addWidget(m_obs, 1);
     box->addWidget(save, 0, Qt::AlignRight);
-    connect(bar.exit, &QToolButton::clicked, m_observations, &QWidget::hide);
+    connect(bar.exit, &QToolButton::clicked, this, &TFrmPedidos::hideObservations);
     connect(save, &QPushButton::clicked, this, &TFrmPedidos::saveObservations);
     m_observations->hide();
     return m_observations;
@@ -456,15 +456,28 @@ void TFrmPedidos::showObservations()
 {
     if (!guarded(this, [&] { m_obs->setPlainText(m_service.requisition().obs); }))
         return;
+    QWidget *focused = QApplication::focusWidget();
+    if (!m_observations->isVisible() && focused && focused->window() == this)
+        m_beforeObservations = focused;
     m_observations->show();
     m_obs->setFocus();
+}
+
+void TFrmPedidos::hideObservations()
+{
+    m_observations->hide();
+    // the cursor goes back where it was before the panel, else to "Novo Exame"
+    QWidget *back = m_beforeObservations;
+    if (!back || !back->isVisible() || !back->isEnabled())
+        back = m_new->isVisible() ? static_cast<QWidget *>(m_new) : m_code;
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmPedidos::saveObservations()
 {
     if (!guarded(this, [&] { m_service.saveObservations(m_obs->toPlainText()); }))
         return;
-    m_observations->hide();
+    hideObservations();
     if (confirm(this, QStringLiteral("Deseja imprimir o Protocolo?")))
         printProtocol(this, m_context, m_service.codigoInt(), m_protocol);
 }
