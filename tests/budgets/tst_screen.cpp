@@ -213,7 +213,8 @@ private Q_SLOTS:
     }
 
     // Leaving the code box with Tab for an unknown code: its message, the
-    // box cleared, the focus on "Gravar"; a known code stays.
+    // code kept with the cursor in the box for another try; a known code
+    // stays.
     void leavingTheCodeBox()
     {
         BudgetLab lab;
@@ -229,10 +230,10 @@ private Q_SLOTS:
         QVERIFY(form.codeBox()->hasFocus());
         QTest::keyClick(form.codeBox(), Qt::Key_Tab);
         QTRY_COMPARE(sink.messages, QStringList{core::kUnknownExamCode});
-        QCOMPARE(form.codeBox()->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), form.saveExamButton());
+        QCOMPARE(form.codeBox()->text(), QString("XYZ"));
+        QCOMPARE(QApplication::focusWidget(), form.codeBox());
 
-        form.codeBox()->setFocus();
+        form.codeBox()->clear();
         QTest::keyClicks(form.codeBox(), "GLI");
         QTest::keyClick(form.codeBox(), Qt::Key_Tab);
         QTest::qWait(20);

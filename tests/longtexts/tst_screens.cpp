@@ -50,18 +50,22 @@ const char *kLongReport = R"(<?xml version="1.0" encoding="UTF-8"?>
 struct Preview {
     int pages = 0;
     bool mail = false;
+    QString title;
 };
 
 // Runs `action` and closes the preview it opens, if any.
 Preview previewOf(const std::function<void()> &action)
 {
     Preview seen;
-    QTimer::singleShot(0, [&] {
+    QTimer timer; // stopped with this call when no preview ran it
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
         if (auto *preview = qobject_cast<ui::PreviewDialog *>(QApplication::activeModalWidget())) {
-            seen = {preview->viewer()->pageCount(), preview->mailAction() != nullptr};
+            seen = {preview->viewer()->pageCount(), preview->mailAction() != nullptr, preview->windowTitle()};
             preview->accept();
         }
     });
+    timer.start(0);
     action();
     return seen;
 }
@@ -147,6 +151,8 @@ private Q_SLOTS:
         const Preview shown = previewOf([&] { editor->printButton()->click(); });
         QCOMPARE(shown.pages, 1);
         QVERIFY(shown.mail);
+        // titled by the report, not like the editor behind it
+        QVERIFY2(shown.title != editor->windowTitle() && shown.title.contains(kReq), qPrintable(shown.title));
         QCOMPARE(lab.stored("CITO"), QVariant("TEXTO FINAL"));
         QCOMPARE(sink.messages.size(), 1);
 

@@ -8,6 +8,7 @@
 #include "testregistry.h"
 
 #include "core/requisitionrules.h"
+#include "data/demo/people.h"
 #include "ui/common/listscreen.h"
 #include "ui/common/screens.h"
 #include "ui/intake/intakescreens.h"
@@ -21,9 +22,12 @@
 #include "ui/common/picker.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QPushButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -342,7 +346,8 @@ private Q_SLOTS:
 
     // The lookups from the keyboard: F2 in a code box opens its list and a
     // pick fills code and name; a code typed and left brings its name, an
-    // unknown one is said and keeps the cursor.
+    // unknown one is said and keeps the cursor. The registration form's
+    // veterinarian and plan, the exams screen's exam.
     void lookupsFromTheKeyboard_data()
     {
         QTest::addColumn<QString>("box");
@@ -355,8 +360,12 @@ private Q_SLOTS:
         QTest::newRow("plan") << "C_CONV" << "002" << "PARTICULAR" << "";
         QTest::newRow("unknown plan") << "C_CONV" << "777" << ""
                                       << "Convênio não cadastrado: 777. Tecle F2 para escolher da lista.";
+        QTest::newRow("exam") << "C_EXAME" << "gli" << "GLICOSE" << "";
+        QTest::newRow("unknown exam") << "C_EXAME" << "XYZ" << ""
+                                      << "Código do Exame não cadastrado. Confira o código digitado!";
         QTest::newRow("picked veterinarian") << "CRM" << "F2" << "DR JOAO" << "";
         QTest::newRow("picked plan") << "C_CONV" << "F2" << "PARTICULAR" << "";
+        QTest::newRow("picked exam") << "C_EXAME" << "F2" << "GLICOSE" << "";
     }
     void lookupsFromTheKeyboard()
     {
@@ -368,27 +377,106 @@ private Q_SLOTS:
         t.run("insert into medico (c_medi, nome) values ('CRM1', 'DR JOAO')");
         RecordingSink sink;
         const qv::data::RegistrationService service(*t.session);
-        TFrmCadastro form(t.context, RegistrationMode::NewClient, service.startNewClient());
-        form.show();
-        activate(&form);
-        QLineEdit *code = form.box(box);
-        QLineEdit *shown = form.box(box == "CRM" ? "NO_MEDICO" : "D_CONV");
+        std::unique_ptr<QDialog> window;
+        QLineEdit *code = nullptr, *shown = nullptr;
+        QString search, picked;
+        if (box == "C_EXAME") {
+            auto *exams = new TFrmPedidos(t.context, t.visit("REX", "AB12000001"), RegistrationMode::Edit);
+            window.reset(exams);
+            exams->show();
+            activate(exams);
+            exams->newButton()->click();
+            code = exams->codeBox();
+            shown = exams->descriptionBox();
+            search = "GLIC";
+            picked = "GLI";
+        } else {
+            auto *form = new TFrmCadastro(t.context, RegistrationMode::NewClient, service.startNewClient());
+            window.reset(form);
+            form->show();
+            activate(form);
+            code = form->box(box);
+            shown = form->box(box == "CRM" ? "NO_MEDICO" : "D_CONV");
+            search = box == "CRM" ? "DR" : "PART";
+            picked = box == "CRM" ? "CRM1" : "002";
+        }
         code->setFocus(Qt::TabFocusReason);
         if (typed == "F2") {
-            whenOpened<Picker>([box](Picker *picker) {
-                QTest::keyClicks(picker->list()->searchBox(), box == "CRM" ? "DR" : "PART");
+            whenOpened<Picker>([search](Picker *picker) {
+                QTest::keyClicks(picker->list()->searchBox(), search);
                 QTest::keyClick(picker->list()->searchBox(), Qt::Key_Return);
             });
             QTest::keyClick(code, Qt::Key_F2);
-            QCOMPARE(code->text(), QString(box == "CRM" ? "CRM1" : "002"));
+            QCOMPARE(code->text(), picked);
         } else {
             QTest::keyClicks(code, typed);
             QTest::keyClick(code, Qt::Key_Tab);
         }
-        QCoreApplication::processEvents();
-        QCOMPARE(shown->text(), name);
-        QCOMPARE(sink.messages.join('|'), message);
-        QCOMPARE(QApplication::focusWidget() == code, !message.isEmpty());
+        QTRY_COMPARE(sink.messages.join('|'), message);
+        QTRY_COMPARE(shown->text(), name);
+        QTRY_COMPARE(QApplication::focusWidget() == code, !message.isEmpty());
+    }
+
+    // The drop-downs of the form open their list with F2 as the code boxes do.
+    void dropDownsOpenWithF2()
+    {
+        Laboratory t;
+        const qv::data::RegistrationService service(*t.session);
+        TFrmCadastro form(t.context, RegistrationMode::NewClient, service.startNewClient());
+        form.show();
+        activate(&form);
+        for (QComboBox *list : {form.postBox(), form.speciesBox(), form.breedBox()}) {
+            list->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list, Qt::Key_F2);
+            QTRY_VERIFY2(list->view()->isVisible(), qPrintable(list->objectName()));
+            list->hidePopup();
+        }
+    }
+
+    // Telephones and CEP kept in the boxes' own shapes or in older ones show
+    // whole in their masks, and a requisition saved unchanged keeps what it
+    // held; so does every owner the demonstration data makes.
+    void storedContactsShowInTheirBoxesAndStay_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("phone as the box keeps it") << "FONE" << "(031)94121-7785" << "(031)94121-7785";
+        QTest::newRow("phone with a two-digit area") << "FONE" << "(31)94121-7785" << "(031)94121-7785";
+        QTest::newRow("landline") << "FONE1" << "(31)3222-1010" << "(031)3222_-1010";
+        QTest::newRow("cep as the box keeps it") << "CEP" << "30-575-180" << "30-575-180";
+        QTest::newRow("cep as the post office writes it") << "CEP" << "30575-180" << "30-575-180";
+        QTest::newRow("cep in digits") << "CEP" << "30575180" << "30-575-180";
+    }
+    void storedContactsShowInTheirBoxesAndStay()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        Laboratory t;
+        const QString code = t.visit("REX", "AB12000001");
+        const qv::data::Binds b{{":v", stored}, {":c", code}};
+        t.run("update paciente set " + column + " = :v where codigo_int = :c", b);
+        RecordingSink sink;
+        const qv::data::RegistrationService service(*t.session);
+        TFrmCadastro form(t.context, RegistrationMode::Edit, *service.read(code));
+        QCOMPARE(form.box(column)->displayText(), shown);
+        QVERIFY2(form.save(), qPrintable(sink.messages.join('|')));
+        QCOMPARE(t.value("select " + column + " from paciente where codigo_int = :c", {{":c", code}}).toString(),
+                 stored);
+
+        // what the demonstration writes is what the boxes show, whole
+        QRandomGenerator rng(7);
+        for (int i = 0; i < 40; ++i) {
+            const qv::data::demo::Owner o = qv::data::demo::randomOwner(rng);
+            for (const auto &[box, value] : {std::pair{"FONE", o.fone}, {"FONE1", o.fone1}, {"CEP", o.cep}}) {
+                if (value.isEmpty())
+                    continue;
+                showStored(form.box(box), value);
+                QVERIFY2(form.box(box)->hasAcceptableInput(), qPrintable(value));
+                QCOMPARE(form.box(box)->displayText(), value);
+            }
+        }
     }
 
     void screensAreRegistered()

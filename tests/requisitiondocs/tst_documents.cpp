@@ -95,6 +95,35 @@ private Q_SLOTS:
         QCOMPARE(again.variables.vdesconto, "   10,00");
     }
 
+    // The requesting veterinarian's line: with a name, "Dr(a)" and the
+    // name; without one, nothing of the line.
+    void protocolNamesTheVeterinarianOnlyWhenThereIsOne_data()
+    {
+        QTest::addColumn<QString>("noMedico");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("named") << "JOÃO VET" << "Solicitante:  Dr(a) JOÃO VET";
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("null") << "null" << "";
+    }
+    void protocolNamesTheVeterinarianOnlyWhenThereIsOne()
+    {
+        QFETCH(QString, noMedico);
+        QFETCH(QString, line);
+        DocsLab lab;
+        if (noMedico == "null")
+            lab.run("update paciente set no_medico = null");
+        else
+            lab.run("update paciente set no_medico = :v", {{":v", noMedico}});
+        const documents::ProtocolPrint p = documents::readProtocol(lab.db(), kRequisition, QString(), kPtBr);
+        for (const QString &file : {documents::kProtocolTemplate, documents::kProtocolGraphicTemplate}) {
+            const QString text = allTexts(protocolDocument(p, file));
+            QCOMPARE(text.contains("Solicitante"), !line.isEmpty());
+            QCOMPARE(text.contains("Dr(a)"), !line.isEmpty());
+            if (!line.isEmpty())
+                QVERIFY2(text.contains(line), qPrintable(file + ":\n" + text));
+        }
+    }
+
     void protocolTemplateFollowsThePrinterKind_data()
     {
         QTest::addColumn<QString>("impressora");

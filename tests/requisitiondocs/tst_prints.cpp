@@ -7,11 +7,13 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/datebox.h"
 #include "ui/intake/requisitionprints.h"
+#include "ui/intake/tfrmpedidos.h"
 #include "ui/report/documentviewer.h"
 #include "ui/report/previewdialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -74,6 +76,31 @@ private Q_SLOTS:
         const auto labels = previewOf([&] { ui::intake::printLabels(nullptr, s.context, kRequisition); });
         QCOMPARE(labels.second, 3);
         QCOMPARE(sink.messages, QStringList());
+    }
+
+    // F9 on the exams screen: the observations, "Gravar", the protocol's
+    // preview; once it closes the cursor is back where it was.
+    void focusComesBackAfterTheProtocol()
+    {
+        RecordingSink sink;
+        sink.answers = {true};
+        Screen s;
+        ui::intake::TFrmPedidos screen(s.context, kRequisition, ui::intake::RegistrationMode::Edit);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QWidget *start = screen.newButton();
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&screen, Qt::Key_F9);
+        QVERIFY(screen.observationsPanel()->isVisible());
+        QPushButton *save = nullptr;
+        for (QPushButton *b : screen.observationsPanel()->findChildren<QPushButton *>())
+            if (b->text() == "Gravar")
+                save = b;
+        QVERIFY(save);
+        const auto seen = previewOf([&] { save->click(); });
+        QCOMPARE(seen.second, 1);
+        QCOMPARE(sink.questions, QStringList{"Deseja imprimir o Protocolo?"});
+        QTRY_COMPARE(QApplication::focusWidget(), start);
     }
 
     void missingTemplateIsTold()

@@ -328,6 +328,37 @@ private Q_SLOTS:
         QCOMPARE(entries(t), 0);
     }
 
+    // "Desconto" and "Sinal" show amounts as they are kept: "0,00" when the
+    // screen opens, and what was typed once the box is left, an emptied box
+    // as "0,00"; what is no amount stays for cashing to name.
+    void amountBoxesShowCents_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("emptied") << "" << "0,00";
+        QTest::newRow("whole") << "5" << "5,00";
+        QTest::newRow("one decimal") << "12,5" << "12,50";
+        QTest::newRow("no amount") << "dez" << "dez";
+    }
+    void amountBoxesShowCents()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        RequisitionDb t;
+        t.pricedRequisition(100.0);
+        TFrmPedidos screen(t.context(), kCode, RegistrationMode::NewClient);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        CashCounter *c = screen.counter();
+        for (QLineEdit *box : {c->discountBox(), c->receivedBox()}) {
+            QCOMPARE(box->text(), QString("0,00"));
+            box->setFocus();
+            type(box, typed);
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCOMPARE(box->text(), shown);
+        }
+    }
+
     // The discount panel's own refusals: "Valor (R$)" chosen, a percentage
     // that is no number, "Aceitar" before "Calcular" (or after the
     // percentage changed).

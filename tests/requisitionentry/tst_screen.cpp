@@ -95,12 +95,13 @@ private Q_SLOTS:
         QCOMPARE(sink.messages, QStringList{"Código do Exame não cadastrado. Confira o código digitado!"});
         QVERIFY(screen.entering());
         QCOMPARE(QApplication::focusWidget(), screen.pickButton());
-        // leaving the box for another one checks the code too
+        // leaving the box for another one checks the code too, and keeps
+        // the cursor in it for another try
         sink.messages.clear();
         screen.codeBox()->setFocus();
         screen.grid()->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(sink.messages, QStringList{"Código do Exame não cadastrado. Confira o código digitado!"});
-        QCOMPARE(QApplication::focusWidget(), screen.pickButton());
+        QTRY_COMPARE(sink.messages, QStringList{"Código do Exame não cadastrado. Confira o código digitado!"});
+        QCOMPARE(QApplication::focusWidget(), screen.codeBox());
         // a group is not added over a typed code
         sink.messages.clear();
         screen.addGroup();

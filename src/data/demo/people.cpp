@@ -1,5 +1,7 @@
 #include "data/demo/people.h"
 
+#include "core/address.h"
+
 #include <iterator>
 
 namespace qv::data::demo {
@@ -87,10 +89,12 @@ Owner randomOwner(QRandomGenerator &rng)
     o.bairro = QString::fromUtf8(place.district);
     o.cidade = QString::fromUtf8(place.city);
     o.uf = QStringLiteral("MG");
-    o.cep = QString::fromLatin1(place.cep);
-    o.fone = QStringLiteral("(31)9") + digits(rng, 4) + QLatin1Char('-') + digits(rng, 4);
+    // telephones and CEP as the registration form's boxes show them
+    const QString phone = QString::fromUtf16(core::kRequisitionPhone);
+    o.cep = core::inPattern(QString::fromLatin1(place.cep), QString::fromUtf16(core::kRequisitionCep));
+    o.fone = core::inPattern(QStringLiteral("(31)9") + digits(rng, 4) + QLatin1Char('-') + digits(rng, 4), phone);
     if (rng.bounded(4) == 0)
-        o.fone1 = QStringLiteral("(31)3") + digits(rng, 3) + QLatin1Char('-') + digits(rng, 4);
+        o.fone1 = core::inPattern(QStringLiteral("(31)93") + digits(rng, 3) + QLatin1Char('-') + digits(rng, 4), phone);
     if (rng.bounded(3) != 0)
         o.email = ascii(first + QLatin1Char('.') + last1).toLower() + QLatin1Char('@')
                   + QString::fromLatin1(pick(rng, kDomains));

@@ -1,5 +1,7 @@
 #include "data/intake/requisitionentry.h"
 
+#include "core/budget.h"
+
 #include "data/activitylog.h"
 #include "data/intake/cashbook.h"
 #include "data/requisitionwriter.h"
@@ -14,7 +16,7 @@ namespace qv::data {
 
 namespace {
 
-const QString kUnknownExam = QStringLiteral("Código do Exame não cadastrado. Confira o código digitado!");
+const QString kUnknownExam = core::kUnknownExamCode;
 const QString kCashedAdding = QStringLiteral("Requisição finalizada: reabra a requisição antes de incluir exames.");
 const QString kCashedRemoving = QStringLiteral("Requisição finalizada: reabra a requisição antes de excluir exames.");
 

@@ -44,7 +44,7 @@ const TextColumn kTexts[] = {
 };
 
 // The CEP box shows the digits as 99-999-999, as a requisition keeps them.
-const QString kCepPattern = QStringLiteral("99-999-999");
+const QString kCepPattern = QString::fromUtf16(core::kRequisitionCep);
 
 // The address as the registries check it: a state that exists and a CEP
 // of eight digits, written in the box's pattern. Refusal naming the box.

@@ -1,5 +1,6 @@
 #include "ui/common/formboxes.h"
 
+#include "core/address.h"
 #include "ui/common/casebox.h"
 #include "ui/common/datebox.h"
 #include "ui/common/titlebar.h"
@@ -36,10 +37,35 @@ QString boxText(const QLineEdit *box)
     return {};
 }
 
+namespace {
+
+const char *const kStored = "qvStoredValue";
+const char *const kShown = "qvShownText";
+
+bool showsStored(const QLineEdit *box)
+{
+    const QVariant shown = box->property(kShown);
+    return shown.isValid() && shown.toString() == box->text();
+}
+
+} // namespace
+
+void showStored(QLineEdit *box, const QString &stored)
+{
+    box->setText(box->inputMask().isEmpty() ? stored : core::inPattern(stored, box->inputMask()));
+    box->setProperty(kStored, stored);
+    box->setProperty(kShown, box->text());
+}
+
+QString storedText(const QLineEdit *box)
+{
+    return showsStored(box) ? box->property(kStored).toString() : boxText(box);
+}
+
 QString firstIncompleteBox(std::initializer_list<std::pair<QLineEdit *, QString>> boxes)
 {
     for (const auto &[box, field] : boxes) {
-        if (boxText(box).isEmpty() || box->hasAcceptableInput())
+        if (boxText(box).isEmpty() || box->hasAcceptableInput() || showsStored(box))
             continue;
         box->setFocus(Qt::OtherFocusReason);
         return QStringLiteral("O campo \"%1\" está incompleto (%2): complete-o ou deixe-o em branco.")

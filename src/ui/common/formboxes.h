@@ -27,10 +27,18 @@ namespace qv::ui {
 
 // The text of a box; a masked box reads empty until a digit was typed.
 QString boxText(const QLineEdit *box);
+// Shows a stored value in a box; a masked box shows a telephone or CEP kept
+// in another shape (older rows) in its own ("30575-180" as 30-575-180) and
+// remembers the value as stored.
+void showStored(QLineEdit *box, const QString &stored);
+// What to store from a box: the value as it was stored while the box still
+// shows it unchanged, so that saving an unchanged record rewrites nothing;
+// else boxText.
+QString storedText(const QLineEdit *box);
 // What to tell the person about the first of `boxes` (each a masked box with
 // the name of its field as the form shows it) holding only part of what its
 // mask asks for, such as a telephone missing a digit; empty when each is
-// full or empty. The box with the fault takes the focus.
+// full, empty or shows its stored value unchanged. The box with the fault takes the focus.
 QString firstIncompleteBox(std::initializer_list<std::pair<QLineEdit *, QString>> boxes);
 // The same for the telephones ("FONE", "FONE1", "FONE2") and the "CEP" of a
 // form's boxes by column.

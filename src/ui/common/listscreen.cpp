@@ -7,6 +7,7 @@
 #include "ui/common/numbers.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
@@ -20,23 +21,49 @@ bool SortToggle::next()
     return m_lastAscending;
 }
 
+namespace {
+
+// What the column's texts need, every row read (up to a thousand), not only
+// those in view as resizeColumnsToContents measures.
+int textWidth(const QTableView *grid, int column)
+{
+    const QAbstractItemModel *model = grid->model();
+    const QFontMetrics metrics(grid->font());
+    int widest = 0;
+    for (int r = 0, rows = std::min(model->rowCount(), 1000); r < rows; ++r)
+        widest = std::max(widest, metrics.horizontalAdvance(model->index(r, column).data().toString()));
+    return widest + 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 4;
+}
+
+} // namespace
+
+int wantedWidth(const QTableView *grid, int column)
+{
+    return std::max(grid->horizontalHeader()->sectionSizeHint(column), textWidth(grid, column));
+}
+
 void fitColumns(QTableView *grid, int stretchColumn)
 {
     QHeaderView *header = grid->horizontalHeader();
+    grid->setWordWrap(false); // one line a row; what does not fit ends in "…"
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     grid->resizeColumnsToContents();
     if (stretchColumn < 0 || stretchColumn >= header->count())
         return;
-    // The name column keeps at least a quarter of the grid: when the other
-    // columns need more than the rest, the widest of them give way (their
-    // long texts end in "…"), the narrow ones keep their width.
-    const int width = std::max(grid->viewport()->width(), grid->width());
+    // The name column keeps what its names need, up to half the grid, and at
+    // least a quarter: when the other columns need more than the rest, the
+    // widest of them give way (their long texts end in "…"), the narrow ones
+    // keep their width.
+    // (before the grid is laid out, its width less a frame and a scroll bar)
+    const int width = std::max(grid->viewport()->width(), grid->width() - 2 * grid->frameWidth()
+                                                              - grid->verticalScrollBar()->sizeHint().width());
+    const int names = std::min(wantedWidth(grid, stretchColumn), width / 2);
     std::vector<int> others;
     for (int c = 0; c < header->count(); ++c)
         if (c != stretchColumn && !header->isSectionHidden(c))
             others.push_back(header->sectionSize(c));
-    const int room = width * 3 / 4;
+    const int room = std::min(width * 3 / 4, width - names);
     int total = 0;
     for (int w : others)
         total += w;
@@ -54,9 +81,10 @@ void fitColumns(QTableView *grid, int stretchColumn)
             }
             below += others[i];
         }
+        // a column gives way down to its title, never cutting it
         for (int c = 0; c < header->count(); ++c)
             if (c != stretchColumn && header->sectionSize(c) > cap)
-                header->resizeSection(c, cap);
+                header->resizeSection(c, std::max(cap, header->sectionSizeHint(c)));
     }
     header->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
 }
@@ -171,9 +199,13 @@ void ListScreen::sortBy(const QString &field, bool ascending)
     // The selection follows its row into the new order.
     const QVariant keep = currentKey();
     m_model->sortBy(field, ascending);
-    int row = m_model->rowOfKey(keep);
-    if (row < 0 && keep.isValid())
-        row = m_model->reloadAt(keep);
+    // a row beyond the first page: read around it, with a page above it at
+    // once, as reload() does, so that the rows coming in above do not push
+    // it out of view
+    if (m_model->rowOfKey(keep) < 0 && keep.isValid() && m_model->reloadAt(keep) == 0
+        && m_model->canFetchEarlier())
+        m_model->fetchEarlier();
+    const int row = m_model->rowOfKey(keep);
     selectRow(row >= 0 ? row : 0);
 }
 
@@ -193,9 +225,15 @@ void ListScreen::selectRow(int row)
         return;
     // The row found replaces the selection, also in grids that let the
     // person select several rows.
-    m_grid->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect
-                                                                         | QItemSelectionModel::Rows);
-    m_grid->scrollTo(m_model->index(row, 0));
+    // by a column shown: the grid does not scroll to a hidden one
+    const QHeaderView *header = m_grid->horizontalHeader();
+    int column = 0;
+    for (int v = header->count() - 1; v >= 0; --v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            column = header->logicalIndex(v);
+    const QModelIndex at = m_model->index(row, column);
+    m_grid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_grid->scrollTo(at);
 }
 
 QVariant ListScreen::currentKey() const

@@ -46,6 +46,8 @@ private:
 // `stretchColumn` (a model column; -1 for none), so no empty column is left
 // at the right and no name or telephone number is cut.
 void fitColumns(QTableView *grid, int stretchColumn);
+// The width a column needs for its title and its texts (every row read).
+int wantedWidth(const QTableView *grid, int column);
 
 class ListScreen : public QWidget {
     Q_OBJECT

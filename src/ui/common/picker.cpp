@@ -3,6 +3,7 @@
 #include "data/catalog/exams.h"
 #include "data/registries/plans.h"
 #include "data/registries/veterinarians.h"
+#include "ui/common/fitscreen.h"
 #include "ui/common/messages.h"
 #include "ui/common/titlebar.h"
 
@@ -13,7 +14,10 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qv::ui {
 
@@ -116,6 +120,14 @@ Picker::Picker(PickerConfig config, PickTarget target, QWidget *parent)
     connect(m_list->searchBox(), &QLineEdit::returnPressed, this, [this] { pickCurrent(); });
 
     m_list->reload();
+    // as wide as its columns want, names whole, as far as the screen allows
+    const QTableView *grid = m_list->grid();
+    int wanted = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
+        if (!grid->isColumnHidden(c))
+            wanted += wantedWidth(grid, c);
+    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    resize(std::clamp(wanted + margins, 640, std::max(640, roomOnScreen(this).width())), height());
     m_list->searchBox()->clear();
     m_list->searchBox()->setFocus();
 }

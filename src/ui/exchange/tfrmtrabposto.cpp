@@ -2,6 +2,7 @@
 
 #include "data/exchange/postexchange.h"
 #include "data/exchangesettings.h"
+#include "ui/common/codelookup.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/filedialogs.h"
 #include "ui/common/messages.h"
@@ -90,6 +91,7 @@ TFrmTrabPosto::TFrmTrabPosto(AppContext &context, QWidget *parent, data::ConfigF
     m_closePanel->setToolTip(QStringLiteral("Fechar"));
     m_posts = new QComboBox(m_panel);
     m_posts->setMinimumContentsLength(30);
+    openListOnF2({m_posts});
     m_action = new QPushButton(m_panel);
     m_action->setToolTip(QStringLiteral("Executar"));
     m_progress = new QProgressBar(m_panel);

@@ -43,6 +43,16 @@ QLineEdit *amountBox(QWidget *parent, bool readOnly)
     box->setAlignment(Qt::AlignRight);
     box->setReadOnly(readOnly);
     box->setMaxLength(16);
+    // An amount left reads as it is kept, "###0.00": "5" as 5,00 and an
+    // emptied box as 0,00; what is no amount stays for cashing to name.
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+        if (box->isReadOnly())
+            return;
+        const QString typed = box->text().trimmed();
+        const std::optional<core::Cents> amount = typed.isEmpty() ? core::Cents(0) : core::parseMoney(typed);
+        if (amount)
+            box->setText(boxText(*amount));
+    });
     return box;
 }
 
@@ -419,6 +429,7 @@ void CashCounter::savePayment()
     emit changed();
     inform(this, QStringLiteral("Faturamento executado com sucesso!"));
     m_paymentPanel->hide();
+    m_cash->setFocus(Qt::OtherFocusReason); // not lost with the panel
     if (confirm(this, QStringLiteral("Deseja imprimir o Protocolo?"))) {
         printProtocol(this, m_context, m_codigoInt, m_protocol);
         if (forma == QLatin1String("NP"))

@@ -8,6 +8,8 @@
 #include "ui/common/titlebar.h"
 #include "ui/report/reportpreview.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -55,11 +57,17 @@ void printProtocol(QWidget *parent, AppContext &context, const QString &codigoIn
     documents::ProtocolPrint protocol;
     if (!guarded(parent, [&] { protocol = documents::readProtocol(context.db(), codigoInt, state.lastDiscount); }))
         return;
+    const QPointer<QWidget> before = QApplication::focusWidget();
     if (previewReport(
             parent, context, protocol.templateFile,
             [&](report::ReportEngine &engine) { documents::bindProtocol(engine, protocol); },
             titled(QStringLiteral("Protocolo"))))
         state.lastDiscount = protocol.variables.vdesconto;
+    // the cursor goes back where it was when the preview opened
+    if (before && before->isVisible()) {
+        before->activateWindow();
+        before->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void printLabels(QWidget *parent, AppContext &context, const QString &codigoInt)

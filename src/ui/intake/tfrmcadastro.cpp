@@ -4,6 +4,7 @@
 #include "core/requisitionrules.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/casebox.h"
+#include "ui/common/codelookup.h"
 #include "ui/common/datebox.h"
 #include "ui/common/fitscreen.h"
 #include "ui/common/messages.h"
@@ -160,9 +161,17 @@ QWidget *TFrmCadastro::buildForm()
     }
     m_post->installEventFilter(this);
     m_boxes.value("SEXO")->installEventFilter(this);
-    m_boxes.value("CRM")->installEventFilter(this);
-    m_boxes.value("C_CONV")->installEventFilter(this);
+    // A code typed by hand brings its name, as a pick from the list does.
+    attachLookup(this, {m_boxes.value("CRM"), m_boxes.value("NO_MEDICO"), [this] { pickVeterinarian(); },
+                        [this](const QString &typed) { return m_service.veterinarianName(typed); },
+                        QStringLiteral("Médico não cadastrado: %1. Tecle F2 para escolher da lista."), {}});
+    attachLookup(this, {m_boxes.value("C_CONV"), m_boxes.value("D_CONV"), [this] { pickPlan(); },
+                        [this](const QString &typed) { return m_service.planName(typed); },
+                        QStringLiteral("Convênio não cadastrado: %1. Tecle F2 para escolher da lista."), {}});
+    openListOnF2({m_post, m_especie, m_raca, m_prioridade, m_empresa});
     m_boxes.value("CRM")->setToolTip(QStringLiteral("F2: localizar médicos"));
+    for (QComboBox *c : {m_post, m_especie, m_raca})
+        c->setToolTip(QStringLiteral("F2: abrir a lista"));
     m_boxes.value("C_CONV")->setToolTip(QStringLiteral("F2: localizar convênio"));
     m_nasc->installEventFilter(this);
     connect(m_especie, &QComboBox::textActivated, this, [this] { refillBreeds(QString()); });
@@ -276,7 +285,7 @@ QWidget *TFrmCadastro::buildForm()
 void TFrmCadastro::display(const data::Registration &r)
 {
     for (const TextBox &t : kBoxes)
-        m_boxes.value(QLatin1String(t.column))->setText(r.*t.member);
+        showStored(m_boxes.value(QLatin1String(t.column)), r.*t.member);
     m_entrada->setDate(r.dCadastro);
     m_entrega->setDate(r.dEntrega);
     m_nasc->setDate(r.dataNasc);
@@ -303,7 +312,7 @@ data::Registration TFrmCadastro::collect() const
 {
     data::Registration r = m_row;
     for (const TextBox &t : kBoxes)
-        r.*t.member = boxText(m_boxes.value(QLatin1String(t.column)));
+        r.*t.member = storedText(m_boxes.value(QLatin1String(t.column)));
     r.dCadastro = m_entrada->date().value_or(QDate());
     r.dEntrega = m_entrega->date().value_or(QDate());
     r.dataNasc = m_nasc->date().value_or(QDate());
@@ -400,12 +409,6 @@ void TFrmCadastro::refillBreeds(const QString &keep)
 
 bool TFrmCadastro::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool vet = watched == m_boxes.value("CRM"), plan = watched == m_boxes.value("C_CONV");
-    if (event->type() == QEvent::KeyPress && (vet || plan)
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2) {
-        vet ? pickVeterinarian() : pickPlan();
-        return true;
-    }
     if (event->type() == QEvent::FocusOut && leftByTheUser(static_cast<QFocusEvent *>(event))) {
         if (watched == m_post)
             leavePost();
@@ -413,31 +416,8 @@ bool TFrmCadastro::eventFilter(QObject *watched, QEvent *event)
             checkSex();
         else if (watched == m_nasc)
             checkBirth();
-        else if (vet || plan)
-            leaveCode(vet);
     }
     return QDialog::eventFilter(watched, event);
-}
-
-// A code typed by hand brings its name, as a pick from the list does; an
-// unknown one is said and keeps the cursor.
-void TFrmCadastro::leaveCode(bool veterinarian)
-{
-    QLineEdit *code = m_boxes.value(veterinarian ? QStringLiteral("CRM") : QStringLiteral("C_CONV"));
-    QLineEdit *name = m_boxes.value(veterinarian ? QStringLiteral("NO_MEDICO") : QStringLiteral("D_CONV"));
-    const QString typed = code->text().trimmed();
-    std::optional<QString> found;
-    if (!typed.isEmpty()
-        && !guarded(this, [&] {
-               found = veterinarian ? m_service.veterinarianName(typed) : m_service.planName(typed);
-           }))
-        return;
-    name->setText(found.value_or(QString()));
-    if (typed.isEmpty() || found)
-        return;
-    warn(this, veterinarian ? QStringLiteral("Médico não cadastrado: %1. Tecle F2 para escolher da lista.").arg(typed)
-                            : QStringLiteral("Convênio não cadastrado: %1. Tecle F2 para escolher da lista.").arg(typed));
-    keepFocus(code);
 }
 
 // A lookup's pick goes into the code box and the name beside it.

@@ -76,7 +76,6 @@ private:
     void pickInto(const std::function<PickerConfig()> &config, const char *codeField, const char *codeBox,
                   const char *nameBox);
     void pickVeterinarian();
-    void leaveCode(bool veterinarian);
     void pickPlan();
     void openExams();
     void mail();

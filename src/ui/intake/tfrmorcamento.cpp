@@ -1,5 +1,7 @@
 #include "ui/intake/tfrmorcamento.h"
 
+#include "ui/common/codelookup.h"
+
 #include "documents/sqldataset.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/casebox.h"
@@ -283,7 +285,15 @@ QWidget *TFrmOrcamento::buildExamPanel()
     connect(m_pick, &QToolButton::clicked, this, &TFrmOrcamento::pickExam);
     connect(m_code, &QLineEdit::textChanged, this, &TFrmOrcamento::followCode);
     connect(m_code, &QLineEdit::returnPressed, this, &TFrmOrcamento::saveExam);
-    m_code->installEventFilter(this);
+    // F2 opens the list; leaving the box for another box or button (not for
+    // "Cancelar") checks the code typed.
+    attachLookup(this, {m_code, nullptr, [this] { pickExam(); },
+                        [this](const QString &typed) -> std::optional<QString> {
+                            const std::optional<core::BudgetExam> exam = m_service.exam(typed);
+                            return exam ? std::optional(exam->nome) : std::nullopt;
+                        },
+                        core::kUnknownExamCode,
+                        [this] { return m_examEntering && QApplication::focusWidget() != m_cancelExam; }});
     connect(m_discount, &QLineEdit::returnPressed, this, &TFrmOrcamento::calculate);
     connect(m_calculate, &QPushButton::clicked, this, &TFrmOrcamento::calculate);
     connect(m_newExam, &QPushButton::clicked, this, &TFrmOrcamento::newExam);
@@ -513,36 +523,6 @@ void TFrmOrcamento::reject()
         cancelBudget();
     else
         QDialog::reject();
-}
-
-bool TFrmOrcamento::eventFilter(QObject *watched, QEvent *event)
-{
-    // Leaving the code box for another box or button (not for another
-    // window, a message or a list) checks the code typed, once the focus
-    // has moved.
-    if (watched == m_code && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
-            || reason == Qt::ShortcutFocusReason)
-            QTimer::singleShot(0, this, &TFrmOrcamento::leaveCode);
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmOrcamento::leaveCode()
-{
-    // leaving for "Cancelar" is not a typed code
-    if (!m_examEntering || m_code->hasFocus() || QApplication::focusWidget() == m_cancelExam)
-        return;
-    const QString typed = m_code->text().trimmed();
-    if (typed.isEmpty())
-        return;
-    std::optional<core::BudgetExam> exam;
-    if (!guarded(this, [&] { exam = m_service.exam(typed); }) || exam)
-        return;
-    warn(this, core::kUnknownExamCode);
-    m_code->clear();
-    m_saveExam->setFocus();
 }
 
 void TFrmOrcamento::saveExam()

@@ -87,13 +87,6 @@ public:
     // Esc: cancels the exam or the new budget being typed; otherwise closes.
     void reject() override;
 
-    // Leaving the code box for another box: an unknown code is refused with
-    // its message, cleared, and the focus goes to "Gravar".
-    void leaveCode();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *buildHeader();
     QWidget *buildExamPanel();

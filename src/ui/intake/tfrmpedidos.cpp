@@ -1,5 +1,8 @@
 #include "ui/intake/tfrmpedidos.h"
 
+#include "core/budget.h"
+#include "ui/common/codelookup.h"
+
 #include "ui/common/appcontext.h"
 #include "ui/common/casebox.h"
 #include "ui/common/fitscreen.h"
@@ -105,7 +108,19 @@ TFrmPedidos::TFrmPedidos(AppContext &context, const QString &codigoInt, Registra
     box->addWidget(legend);
 
     bindKeys();
-    m_code->installEventFilter(this);
+    // F2 opens the list; leaving the box for another box (Tab, a click, a
+    // shortcut) checks the code; leaving it for "Gravar" (which checks it)
+    // or "Cancelar" does not. A click on "..." leaves the focus in the box.
+    attachLookup(this, {m_code, nullptr, [this] { pickExam(); },
+                        [this](const QString &typed) -> std::optional<QString> {
+                            const std::optional<data::ExamPreview> exam = m_service.preview(typed);
+                            return exam ? std::optional(exam->nome) : std::nullopt;
+                        },
+                        core::kUnknownExamCode,
+                        [this] {
+                            QWidget *next = QApplication::focusWidget();
+                            return m_entering && !typedCode().isEmpty() && next != m_save && next != m_cancel;
+                        }});
     connect(m_code, &QLineEdit::textChanged, this, &TFrmPedidos::showPreview);
     connect(m_code, &QLineEdit::returnPressed, this, &TFrmPedidos::saveExam);
     connect(m_pick, &QToolButton::clicked, this, &TFrmPedidos::pickExam);
@@ -228,7 +243,7 @@ QWidget *TFrmPedidos::buildObservations()
     box->addWidget(new QLabel(QStringLiteral("Observações (exames pendentes de material, etc.)"), m_observations));
     box->addWidget(m_obs, 1);
     box->addWidget(save, 0, Qt::AlignRight);
-    connect(bar.exit, &QToolButton::clicked, m_observations, &QWidget::hide);
+    connect(bar.exit, &QToolButton::clicked, this, &TFrmPedidos::hideObservations);
     connect(save, &QPushButton::clicked, this, &TFrmPedidos::saveObservations);
     m_observations->hide();
     return m_observations;
@@ -353,30 +368,6 @@ void TFrmPedidos::showPreview(const QString &typed)
     m_prazo->setText(exam && exam->prazo ? QString::number(*exam->prazo) : QString());
 }
 
-void TFrmPedidos::checkTypedCode()
-{
-    if (!m_entering || typedCode().isEmpty())
-        return;
-    if (!guarded(this, [&] { m_service.lookUp(typedCode()); }))
-        m_pick->setFocus();
-}
-
-bool TFrmPedidos::eventFilter(QObject *watched, QEvent *event)
-{
-    // The person leaving the code box for another box (Tab, a click, a
-    // shortcut) checks the code; leaving it for "Gravar" (which checks it)
-    // or "Cancelar", for another window, or by the screen's own focus moves,
-    // does not. A click on "..." leaves the focus in the box.
-    if (watched == m_code && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool byPerson = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                              || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
-        QWidget *next = QApplication::focusWidget();
-        if (byPerson && next != m_save && next != m_cancel && isActiveWindow())
-            checkTypedCode();
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void TFrmPedidos::saveExam()
 {
@@ -465,15 +456,28 @@ void TFrmPedidos::showObservations()
 {
     if (!guarded(this, [&] { m_obs->setPlainText(m_service.requisition().obs); }))
         return;
+    QWidget *focused = QApplication::focusWidget();
+    if (!m_observations->isVisible() && focused && focused->window() == this)
+        m_beforeObservations = focused;
     m_observations->show();
     m_obs->setFocus();
+}
+
+void TFrmPedidos::hideObservations()
+{
+    m_observations->hide();
+    // the cursor goes back where it was before the panel, else to "Novo Exame"
+    QWidget *back = m_beforeObservations;
+    if (!back || !back->isVisible() || !back->isEnabled())
+        back = m_new->isVisible() ? static_cast<QWidget *>(m_new) : m_code;
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmPedidos::saveObservations()
 {
     if (!guarded(this, [&] { m_service.saveObservations(m_obs->toPlainText()); }))
         return;
-    m_observations->hide();
+    hideObservations();
     if (confirm(this, QStringLiteral("Deseja imprimir o Protocolo?")))
         printProtocol(this, m_context, m_service.codigoInt(), m_protocol);
 }

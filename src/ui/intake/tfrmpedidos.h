@@ -6,6 +6,7 @@
 #include "ui/intake/requisitionprints.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class QComboBox;
@@ -66,6 +67,8 @@ public:
     void showObservations();
     // The panel's "Gravar": saves OBS and offers to print the protocol.
     void saveObservations();
+    // Hides the observations panel; the cursor goes back where it was.
+    void hideObservations();
 
     CaseBox *codeBox() const { return m_code; }
     QLineEdit *descriptionBox() const { return m_description; }
@@ -91,7 +94,6 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildHeader();
@@ -107,7 +109,6 @@ private:
     // action that asked stops there.
     bool offeredReopening();
     void showPreview(const QString &typed);
-    void checkTypedCode();
     QString typedCode() const;
 
     AppContext &m_context;
@@ -139,6 +140,7 @@ private:
     QLineEdit *m_paid = nullptr;
     CashCounter *m_counter = nullptr;
     QFrame *m_observations = nullptr;
+    QPointer<QWidget> m_beforeObservations; // where the cursor was when the panel opened
     QPlainTextEdit *m_obs = nullptr;
     PromissoryPanel *m_promissory = nullptr;
 };

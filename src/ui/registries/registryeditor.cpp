@@ -3,6 +3,7 @@
 #include "ui/common/casebox.h"
 #include "ui/common/messages.h"
 
+#include <QScrollArea>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFormLayout>
@@ -154,6 +155,9 @@ void RegistryEditor::embed()
     // The shared editor's exit image is its only direct tool button.
     for (QToolButton *b : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
         b->hide();
+    // Inside another form it shows all its boxes; the form around it scrolls.
+    bodyScroll()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bodyScroll()->setSizePolicy(bodyScroll()->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
 }
 
 void RegistryEditor::done(int result)

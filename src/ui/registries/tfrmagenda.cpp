@@ -1,6 +1,8 @@
 #include "ui/common/formboxes.h"
 #include "ui/registries/tfrmagenda.h"
 
+#include "ui/common/codelookup.h"
+
 #include "core/requisitionrules.h"
 #include "data/intake/registration.h"
 #include "ui/common/appcontext.h"
@@ -164,6 +166,7 @@ QWidget *TFrmAgenda::buildForm()
         m_raca = new QComboBox(form);
         m_especie->setObjectName(QStringLiteral("ESPECIE"));
         m_raca->setObjectName(QStringLiteral("RACA"));
+        openListOnF2({m_especie, m_raca});
         for (QComboBox *c : {m_especie, m_raca}) {
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             c->setMinimumContentsLength(24);
@@ -338,7 +341,7 @@ void TFrmAgenda::display(const data::Appointment &a)
 {
     for (const TextBox &t : kBoxes)
         if (QLineEdit *box = m_boxes.value(QLatin1String(t.column)))
-            box->setText(a.*t.member);
+            showStored(box, a.*t.member);
     m_nasc->setDate(a.dataNasc);
     m_data->setDate(a.dataAgenda);
     if (a.dataNasc.isValid())
@@ -375,7 +378,7 @@ bool TFrmAgenda::save()
     data::Appointment a = m_row;
     for (const TextBox &t : kBoxes)
         if (QLineEdit *box = m_boxes.value(QLatin1String(t.column)))
-            a.*t.member = boxText(box);
+            a.*t.member = storedText(box);
     if (m_especie) {
         a.especie = m_especie->currentText();
         a.raca = m_raca->currentText();

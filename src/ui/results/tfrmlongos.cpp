@@ -32,10 +32,11 @@ QLineEdit *shownBox(QWidget *parent, const QString &value)
     return box;
 }
 
-PreviewOptions previewOptions(const data::results::ResultMail &mail)
+// The preview names the report it shows, not the editor behind it.
+PreviewOptions previewOptions(const data::results::ResultMail &mail, const data::results::LongTextLine &line)
 {
     PreviewOptions o;
-    o.title = kTitle;
+    o.title = QStringLiteral("Laudo - %1 - %2").arg(line.description, line.codigoInt);
     o.mail = ReportMail{mail.to, mail.subject, mail.body, mail.attachmentName, mail.fromName};
     return o;
 }
@@ -141,7 +142,7 @@ void TFrmLongos::print()
             for (const data::results::PrintSet &s : p.sets)
                 engine.setDataSet(s.name, documents::queryDataSet(db, s.sql, s.binds));
         },
-        previewOptions(p.mail));
+        previewOptions(p.mail, m_line));
 }
 
 void TFrmLongos::changeEvent(QEvent *event)
