@@ -349,6 +349,14 @@ bool press(QWidget *window, const QString &step, QStringList &problems)
     return false;
 }
 
+// Result entry, with the requisition a row of the day's list gives it.
+void resultEntry(QWidget *parent, ui::AppContext &context)
+{
+    QSqlQuery first(context.db());
+    first.exec(QStringLiteral("SELECT FIRST 1 CODIGO_INT FROM PACIENTE ORDER BY CODIGO_INT"));
+    ui::openResultEntry(parent, context, first.next() ? first.value(0).toString() : QString());
+}
+
 const std::vector<InnerWindow> &innerWindows()
 {
     using ui::Screen;
@@ -361,6 +369,9 @@ const std::vector<InnerWindow> &innerWindows()
         {"TFrmCatalogo", "TFrmCatalogo", fromScreen(Screen::TFrmSecaoVisual), {editar}},
         {"TFrmExames", "TFrmExames", fromScreen(Screen::TFrmExamesVisual), {editar}},
         {"TFrmExamesPrecos", "TFrmExamesPrecos", fromScreen(Screen::TFrmExamesVisual), {QStringLiteral("Preço")}},
+        {"TFrmlaudos", "TFrmlaudos", fromScreen(Screen::TFrmExamesVisual), {editar, QStringLiteral("Configurar Laudo")}},
+        {"TFrmLaudosLongos", "TFrmLaudosLongos", fromScreen(Screen::TFrmExamesVisual),
+         {editar, QStringLiteral("Gabarito Laudo Longo")}},
         {"TFrmExamesGrupo", "TFrmExamesGrupo", fromScreen(Screen::TFrmExamesGrupoVisual), {editar}},
         {"TFrmCadastro", "TFrmCadastro", fromScreen(Screen::TFrmCadastroVisual), {editar}},
         {"TFrmCadastro novo", "TFrmCadastro", fromScreen(Screen::TFrmCadastroVisual), {QStringLiteral("Novo")}},
@@ -371,17 +382,14 @@ const std::vector<InnerWindow> &innerWindows()
         {"TFrmPedidos", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES")}},
         {"TFrmPedidos caixa", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES"), QStringLiteral("key:F3")}},
         {"TFrmPedidos protocolo", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES"), QStringLiteral("key:F9")}},
+        {"TFrmPedidos desconto", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual),
+         {editar, QStringLiteral("EXAMES"), QStringLiteral("Desconto percentual")}},
+        {"TFrmPedidos promissória", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual),
+         {editar, QStringLiteral("EXAMES"), QStringLiteral("Nota Promissoria")}},
         {"localizar exame", "Picker", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES"), QStringLiteral("Novo Exame"), QStringLiteral("Novo Exame"),
           QStringLiteral("Clique aqui para pesquisar o código do exame")},
          {true}},
-        // with the requisition a row of the day's list gives it
-        {"TFrmResultado", "TFrmResultado",
-         [](QWidget *parent, ui::AppContext &context) {
-             QSqlQuery first(context.db());
-             first.exec(QStringLiteral("SELECT FIRST 1 CODIGO_INT FROM PACIENTE ORDER BY CODIGO_INT"));
-             ui::openResultEntry(parent, context, first.next() ? first.value(0).toString() : QString());
-         },
-         {}},
+        {"TFrmResultado", "TFrmResultado", resultEntry, {}},
         {"TFrmAgenda", "TFrmAgenda", fromScreen(Screen::TFrmAgendaVisual), {QStringLiteral("Novo")}},
         {"TFrmAgendaP", "TFrmAgendaP", fromScreen(Screen::TFrmAgendaVisual), {QStringLiteral("Imprimir")}},
         {"orçamento: exames", "TFrmOrcamento", fromScreen(Screen::TFrmOrcamento), {QStringLiteral("Novo orçamento"), QStringLiteral("text:REX"), QStringLiteral("key:Tab"), QStringLiteral("key:Down"),
