@@ -1,8 +1,9 @@
-// Every screen the main window can open, opened as the program opens it on a
-// demonstration laboratory with the administrator logged in, and looked at as
-// a receptionist working from the keyboard sees it: it fits the screen, Tab
-// reaches every box and button in reading order, each button has its own
-// key, no English reaches the person and no number shows as 1e+06.
+// Every screen the main window can open, and the windows reached from inside
+// them, opened as the program opens them on a demonstration laboratory with
+// the administrator logged in, and looked at as a receptionist working from
+// the keyboard sees them: each fits the screen, Tab reaches every box and
+// button in reading order, each button has its own key, no English reaches
+// the person and no number shows as 1e+06.
 #include "dbfixture.h"
 #include "keyboardcheck.h"
 #include "recordingsink.h"
