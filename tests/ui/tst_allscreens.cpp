@@ -284,7 +284,7 @@ void leave(QWidget *w)
         w->close();
 }
 
-// Looks at a window, then closes it as Esc closes it, wherever the focus is.
+// Looks at a window, then closes it with Esc, wherever the focus is.
 void lookAndLeave(QWidget *window, const QString &screen, QStringList &problems)
 {
     QPointer<QWidget> w(window);
@@ -293,9 +293,12 @@ void lookAndLeave(QWidget *window, const QString &screen, QStringList &problems)
         problems << QStringLiteral("[%1] %2").arg(w->windowTitle(), p);
     w->activateWindow();
     QTest::qWaitForWindowActive(w);
-    QWidget *focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == w ? focus : w.data(), Qt::Key_Escape);
-    QCoreApplication::processEvents();
+    // (a first Esc may give up what is being typed, the second closes)
+    for (int esc = 0; esc < 2 && w && w->isVisible(); ++esc) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == w ? focus : w.data(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
     if (!w || !w->isVisible())
         return;
     problems << QStringLiteral("[%1] Esc não fecha").arg(w->windowTitle());
@@ -326,6 +329,13 @@ bool press(QWidget *window, const QString &step, QStringList &problems)
         const QKeyCombination key = QKeySequence(step.mid(4))[0];
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == window ? focus : window, key.key(), key.keyboardModifiers());
+        return true;
+    }
+    // a step that may have nothing to press ("?Novo Exame": a second press
+    // needed only the first time)
+    if (step.startsWith(u'?')) {
+        QStringList absent;
+        press(window, step.mid(1), absent);
         return true;
     }
     if (step.startsWith(QLatin1String("text:"))) {
@@ -394,11 +404,18 @@ const std::vector<InnerWindow> &innerWindows()
         {"TFrmPedidos", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES")}},
         {"TFrmPedidos caixa", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES"), QStringLiteral("key:F3")}},
         {"TFrmPedidos protocolo", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES"), QStringLiteral("key:F9")}},
+        {"TFrmPedidos novo exame", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual),
+         {editar, QStringLiteral("EXAMES"), QStringLiteral("Novo Exame"), QStringLiteral("?Novo Exame")},
+         {true}},
+        {"novo médico da requisição", "TFrmMedicos", fromScreen(Screen::TFrmCadastroVisual),
+         {editar, QStringLiteral("Cadastro de Médicos")}},
+        {"novo convênio da requisição", "TFrmConv", fromScreen(Screen::TFrmCadastroVisual),
+         {editar, QStringLiteral("Cadastro de Convênios")}},
         {"TFrmPedidos desconto", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual),
          {editar, QStringLiteral("EXAMES"), QStringLiteral("Desconto percentual")}},
         {"TFrmPedidos promissória", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual),
          {editar, QStringLiteral("EXAMES"), QStringLiteral("Nota Promissoria")}},
-        {"localizar exame", "Picker", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES"), QStringLiteral("Novo Exame"), QStringLiteral("Novo Exame"),
+        {"localizar exame", "Picker", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES"), QStringLiteral("Novo Exame"), QStringLiteral("?Novo Exame"),
           QStringLiteral("Clique aqui para pesquisar o código do exame")},
          {true}},
         {"TFrmResultado", "TFrmResultado", resultEntry, {}},
@@ -406,6 +423,9 @@ const std::vector<InnerWindow> &innerWindows()
         {"TFrmAgendaP", "TFrmAgendaP", fromScreen(Screen::TFrmAgendaVisual), {QStringLiteral("Imprimir")}},
         {"orçamento: exames", "TFrmOrcamento", fromScreen(Screen::TFrmOrcamento), {QStringLiteral("Novo orçamento"), QStringLiteral("text:REX"), QStringLiteral("key:Tab"), QStringLiteral("key:Down"),
           QStringLiteral("Gravar o cadastro de orçamento"), QStringLiteral("Abrir Orçamento")}},
+        {"orçamento: novo exame", "TFrmOrcamento", fromScreen(Screen::TFrmOrcamento),
+         {QStringLiteral("Novo orçamento"), QStringLiteral("text:REX"), QStringLiteral("key:Tab"), QStringLiteral("key:Down"),
+          QStringLiteral("Gravar o cadastro de orçamento"), QStringLiteral("Novo")}},
         {"orçamento: localizar exame", "Picker", fromScreen(Screen::TFrmOrcamento), {QStringLiteral("Novo orçamento"), QStringLiteral("text:REX"), QStringLiteral("key:Tab"), QStringLiteral("key:Down"),
           QStringLiteral("Gravar o cadastro de orçamento"), QStringLiteral("Abrir Orçamento"), QStringLiteral("Novo"),
           QStringLiteral("Clique aui para pesquisar o código do exame")}},
