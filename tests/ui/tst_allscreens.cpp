@@ -1,8 +1,9 @@
-// Every screen the main window can open, opened as the program opens it on a
-// demonstration laboratory with the administrator logged in, and looked at as
-// a receptionist working from the keyboard sees it: it fits the screen, Tab
-// reaches every box and button in reading order, each button has its own
-// key, no English reaches the person and no number shows as 1e+06.
+// Every screen the main window can open, and the windows reached from inside
+// them, opened as the program opens them on a demonstration laboratory with
+// the administrator logged in, and looked at as a receptionist working from
+// the keyboard sees them: each fits the screen, Tab reaches every box and
+// button in reading order, each button has its own key, no English reaches
+// the person and no number shows as 1e+06.
 #include "dbfixture.h"
 #include "keyboardcheck.h"
 #include "recordingsink.h"
@@ -15,6 +16,7 @@
 #include "ui/common/formboxes.h"
 #include "ui/common/screens.h"
 #include "ui/common/translation.h"
+#include "ui/results/tfrmresultado.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -22,7 +24,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -39,6 +44,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace qv;
@@ -102,29 +108,55 @@ QString nameOf(const QWidget *w)
         return w->objectName();
     if (auto *b = qobject_cast<const QAbstractButton *>(w); b && !b->text().isEmpty())
         return QString(b->text()).remove(u'&');
-    return QString::fromLatin1(w->metaObject()->className());
+    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    return QStringLiteral("%1@%2,%3").arg(QString::fromLatin1(w->metaObject()->className())).arg(at.x()).arg(at.y());
+}
+
+// The panel a widget sits in, the outermost below `within`.
+QWidget *groupOf(QWidget *w, QWidget *within)
+{
+    QWidget *group = nullptr;
+    for (QWidget *p = w->parentWidget(); p && p != within && !p->isWindow(); p = p->parentWidget())
+        group = p;
+    return group;
 }
 
 // Reading order: rows from the top (a widget whose middle is within half a
 // height of the middle of the row's first belongs to it), left to right
-// within a row; or, on a column-wise screen, down the left half of each
+// within a row; a panel is read whole where it stands, its own boxes in the
+// same order; or, on a column-wise screen, down the left half of each
 // panel and then its right half.
 QList<QWidget *> readingOrder(QList<QWidget *> widgets, QWidget *window, bool byColumn)
 {
     const auto rect = [window](QWidget *w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
-    std::stable_sort(widgets.begin(), widgets.end(),
+    // the panels stand in for what they hold
+    QList<QWidget *> units;
+    QHash<QWidget *, QList<QWidget *>> held;
+    for (QWidget *w : widgets) {
+        QWidget *group = byColumn ? nullptr : groupOf(w, window);
+        QWidget *unit = group ? group : w;
+        if (!units.contains(unit))
+            units << unit;
+        if (group)
+            held[group] << w;
+    }
+    std::stable_sort(units.begin(), units.end(),
                      [&](QWidget *a, QWidget *b) { return rect(a).center().y() < rect(b).center().y(); });
     QList<QWidget *> ordered;
-    for (qsizetype i = 0; i < widgets.size();) {
-        const QRect anchor = rect(widgets[i]);
+    for (qsizetype i = 0; i < units.size();) {
+        const QRect anchor = rect(units[i]);
         qsizetype j = i + 1;
-        while (j < widgets.size()
-               && rect(widgets[j]).center().y()
-                      <= anchor.center().y() + std::min(anchor.height(), rect(widgets[j]).height()) / 2)
+        while (j < units.size()
+               && rect(units[j]).center().y()
+                      <= anchor.center().y() + std::min(anchor.height(), rect(units[j]).height()) / 2)
             ++j;
-        QList<QWidget *> row = widgets.mid(i, j - i);
+        QList<QWidget *> row = units.mid(i, j - i);
         std::stable_sort(row.begin(), row.end(), [&](QWidget *a, QWidget *b) { return rect(a).left() < rect(b).left(); });
-        ordered << row;
+        for (QWidget *unit : row)
+            if (held.contains(unit))
+                ordered << readingOrder(held.value(unit), unit, false);
+            else
+                ordered << unit;
         i = j;
     }
     if (!byColumn)
@@ -186,7 +218,12 @@ QStringList problemsOf(QWidget *window, const QString &screen)
                 want << nameOf(w);
             for (QWidget *w : walked)
                 got << nameOf(w);
-            problems << QStringLiteral("ordem do Tab: %1 em vez de %2").arg(got.join(u','), want.join(u','));
+            qsizetype at = 0;
+            while (at < want.size() && at < got.size() && want[at] == got[at])
+                ++at;
+            problems << QStringLiteral("ordem do Tab: depois de %1 vem %2 em vez de %3 (%4 em vez de %5)")
+                            .arg(at > 0 ? want[at - 1] : QString(), got.value(at), want.value(at), got.join(u','),
+                                 want.join(u','));
         }
     }
     // one key for each button
@@ -236,6 +273,164 @@ QStringList problemsOf(QWidget *window, const QString &screen)
             break;
         }
     return problems;
+}
+
+// Closes a window as its exit does.
+void leave(QWidget *w)
+{
+    if (auto *d = qobject_cast<QDialog *>(w))
+        d->reject();
+    else
+        w->close();
+}
+
+// Looks at a window, then closes it with Esc, wherever the focus is.
+void lookAndLeave(QWidget *window, const QString &screen, QStringList &problems)
+{
+    QPointer<QWidget> w(window);
+    QCoreApplication::processEvents();
+    for (const QString &p : problemsOf(w, screen))
+        problems << QStringLiteral("[%1] %2").arg(w->windowTitle(), p);
+    w->activateWindow();
+    QTest::qWaitForWindowActive(w);
+    // (a first Esc may give up what is being typed, the second closes)
+    for (int esc = 0; esc < 2 && w && w->isVisible(); ++esc) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == w ? focus : w.data(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+    if (!w || !w->isVisible())
+        return;
+    problems << QStringLiteral("[%1] Esc não fecha").arg(w->windowTitle());
+    leave(w);
+}
+
+// A window reached from inside another screen: how the program opens it, and
+// the buttons pressed or keys typed on the way, each on the window in front
+// at that moment.
+struct InnerWindow {
+    const char *name;
+    const char *window; // the class of the window reached
+    ui::ScreenOpener open;
+    QStringList steps; // a button's caption, hint or name; "key:F3" types a key, "text:REX" a text
+    QList<bool> answers = {}; // to the questions asked on the way (No after them)
+};
+
+ui::ScreenOpener fromScreen(ui::Screen s)
+{
+    return [s](QWidget *parent, ui::AppContext &context) { ui::screens().open(s, parent, context); };
+}
+
+// Presses the button a step names, or types its key; false when the window
+// has no such button.
+bool press(QWidget *window, const QString &step, QStringList &problems)
+{
+    if (step.startsWith(QLatin1String("key:"))) {
+        const QKeyCombination key = QKeySequence(step.mid(4))[0];
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == window ? focus : window, key.key(), key.keyboardModifiers());
+        return true;
+    }
+    // a step that may have nothing to press ("?Novo Exame": a second press
+    // needed only the first time)
+    if (step.startsWith(u'?')) {
+        QStringList absent;
+        press(window, step.mid(1), absent);
+        return true;
+    }
+    if (step.startsWith(QLatin1String("text:"))) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClicks(focus && focus->window() == window ? focus : window, step.mid(5));
+        return true;
+    }
+    static const QRegularExpression altKey(QStringLiteral(" \\(Alt\\+.\\)$"));
+    QStringList there;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || !b->isEnabled() || b->window() != window)
+            continue;
+        const QString caption = QString(b->text()).remove(u'&').trimmed();
+        const QString hint = QString(b->toolTip()).remove(altKey);
+        if (caption == step || hint == step || b->objectName() == step || b->accessibleName() == step) {
+            b->click();
+            return true;
+        }
+        there << (caption.isEmpty() ? hint : caption);
+    }
+    problems << QStringLiteral("[%1] sem o botão \"%2\" (há: %3)").arg(window->windowTitle(), step, there.join(u','));
+    return false;
+}
+
+// Result entry, with the requisition a row of the day's list gives it.
+void resultEntry(QWidget *parent, ui::AppContext &context)
+{
+    QSqlQuery first(context.db());
+    first.exec(QStringLiteral("SELECT FIRST 1 CODIGO_INT FROM PACIENTE ORDER BY CODIGO_INT"));
+    ui::openResultEntry(parent, context, first.next() ? first.value(0).toString() : QString());
+}
+
+const std::vector<InnerWindow> &innerWindows()
+{
+    using ui::Screen;
+    const QString editar = QStringLiteral("Editar");
+    static const std::vector<InnerWindow> all{
+        {"TFrmMedicos", "TFrmMedicos", fromScreen(Screen::TFrmMedicoVisual), {editar}},
+        {"TFrmConv", "TFrmConv", fromScreen(Screen::TFrmConvenioVisual), {editar}},
+        {"TFrmEmpresas", "TFrmEmpresas", fromScreen(Screen::TFrmEmpresaVisual), {editar}},
+        {"TFrmRaca", "TFrmRaca", fromScreen(Screen::TFrmEspecieVisual), {editar}},
+        {"TFrmCatalogo", "TFrmCatalogo", fromScreen(Screen::TFrmSecaoVisual), {editar}},
+        {"TFrmExames", "TFrmExames", fromScreen(Screen::TFrmExamesVisual), {editar}},
+        {"TFrmExamesPrecos", "TFrmExamesPrecos", fromScreen(Screen::TFrmExamesVisual), {QStringLiteral("Preço")}},
+        {"TFrmlaudos", "TFrmlaudos", fromScreen(Screen::TFrmExamesVisual), {editar, QStringLiteral("Configurar Laudo")}},
+        {"TFrmLaudosLongos", "TFrmLaudosLongos", fromScreen(Screen::TFrmExamesVisual),
+         {editar, QStringLiteral("Gabarito Laudo Longo")}},
+        {"TFrmExamesGrupo", "TFrmExamesGrupo", fromScreen(Screen::TFrmExamesGrupoVisual), {editar}},
+        // records started new, and the panels the lists show beside them
+        {"TFrmMedicos novo", "TFrmMedicos", fromScreen(Screen::TFrmMedicoVisual), {QStringLiteral("Novo Profis.")}},
+        {"TFrmConv novo", "TFrmConv", fromScreen(Screen::TFrmConvenioVisual), {QStringLiteral("Novo convênio")}},
+        {"TFrmEmpresas novo", "TFrmEmpresas", fromScreen(Screen::TFrmEmpresaVisual), {QStringLiteral("Novo Empresa")}},
+        {"TFrmExames novo", "TFrmExames", fromScreen(Screen::TFrmExamesVisual), {QStringLiteral("Novo")}},
+        {"nova espécie", "TFrmEspecieVisual", fromScreen(Screen::TFrmEspecieVisual), {QStringLiteral("Nova Espécie")}},
+        {"nova raça", "TFrmRaca", fromScreen(Screen::TFrmEspecieVisual), {editar, QStringLiteral("Incluir Raça")}},
+        {"novo grupo", "TFrmExamesGrupoVisual", fromScreen(Screen::TFrmExamesGrupoVisual), {QStringLiteral("Novo Grupo")}},
+        {"lista de exames", "TFrmExamesVisual", fromScreen(Screen::TFrmExamesVisual),
+         {QStringLiteral("Imprimir tabela de preços")}},
+        {"repetir requisição", "TFrmCadastroVisual", fromScreen(Screen::TFrmCadastroVisual), {QStringLiteral("Repetir")}},
+        {"TFrmCadastro", "TFrmCadastro", fromScreen(Screen::TFrmCadastroVisual), {editar}},
+        {"TFrmCadastro novo", "TFrmCadastro", fromScreen(Screen::TFrmCadastroVisual), {QStringLiteral("Novo")}},
+        {"TFrmListaClientes", "TFrmListaClientes", fromScreen(Screen::TFrmCadastroVisual), {QStringLiteral("Novo")}, {true}},
+        {"TFrmDeletaRequisicao", "TFrmDeletaRequisicao", fromScreen(Screen::TFrmCadastroVisual), {QStringLiteral("Excluir")}},
+        {"localizar médico", "Picker", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("Localizar Médicos")}},
+        {"localizar convênio", "Picker", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("Localizar Convênio")}},
+        {"TFrmPedidos", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES")}},
+        {"TFrmPedidos caixa", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES"), QStringLiteral("key:F3")}},
+        {"TFrmPedidos protocolo", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES"), QStringLiteral("key:F9")}},
+        {"TFrmPedidos novo exame", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual),
+         {editar, QStringLiteral("EXAMES"), QStringLiteral("Novo Exame"), QStringLiteral("?Novo Exame")},
+         {true}},
+        {"novo médico da requisição", "TFrmMedicos", fromScreen(Screen::TFrmCadastroVisual),
+         {editar, QStringLiteral("Cadastro de Médicos")}},
+        {"novo convênio da requisição", "TFrmConv", fromScreen(Screen::TFrmCadastroVisual),
+         {editar, QStringLiteral("Cadastro de Convênios")}},
+        {"TFrmPedidos desconto", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual),
+         {editar, QStringLiteral("EXAMES"), QStringLiteral("Desconto percentual")}},
+        {"TFrmPedidos promissória", "TFrmPedidos", fromScreen(Screen::TFrmCadastroVisual),
+         {editar, QStringLiteral("EXAMES"), QStringLiteral("Nota Promissoria")}},
+        {"localizar exame", "Picker", fromScreen(Screen::TFrmCadastroVisual), {editar, QStringLiteral("EXAMES"), QStringLiteral("Novo Exame"), QStringLiteral("?Novo Exame"),
+          QStringLiteral("Clique aqui para pesquisar o código do exame")},
+         {true}},
+        {"TFrmResultado", "TFrmResultado", resultEntry, {}},
+        {"TFrmAgenda", "TFrmAgenda", fromScreen(Screen::TFrmAgendaVisual), {QStringLiteral("Novo")}},
+        {"TFrmAgendaP", "TFrmAgendaP", fromScreen(Screen::TFrmAgendaVisual), {QStringLiteral("Imprimir")}},
+        {"orçamento: exames", "TFrmOrcamento", fromScreen(Screen::TFrmOrcamento), {QStringLiteral("Novo orçamento"), QStringLiteral("text:REX"), QStringLiteral("key:Tab"), QStringLiteral("key:Down"),
+          QStringLiteral("Gravar o cadastro de orçamento"), QStringLiteral("Abrir Orçamento")}},
+        {"orçamento: novo exame", "TFrmOrcamento", fromScreen(Screen::TFrmOrcamento),
+         {QStringLiteral("Novo orçamento"), QStringLiteral("text:REX"), QStringLiteral("key:Tab"), QStringLiteral("key:Down"),
+          QStringLiteral("Gravar o cadastro de orçamento"), QStringLiteral("Novo")}},
+        {"orçamento: localizar exame", "Picker", fromScreen(Screen::TFrmOrcamento), {QStringLiteral("Novo orçamento"), QStringLiteral("text:REX"), QStringLiteral("key:Tab"), QStringLiteral("key:Down"),
+          QStringLiteral("Gravar o cadastro de orçamento"), QStringLiteral("Abrir Orçamento"), QStringLiteral("Novo"),
+          QStringLiteral("Clique aui para pesquisar o código do exame")}},
+    };
+    return all;
 }
 
 // Every key of the registry, in declaration order.
@@ -307,22 +502,7 @@ private Q_SLOTS:
             if (seen.contains(w) || seen.size() > 6)
                 return;
             seen << w;
-            QCoreApplication::processEvents();
-            for (const QString &p : problemsOf(w, ui::screenName(s)))
-                problems << QStringLiteral("[%1] %2").arg(w->windowTitle(), p);
-            // Esc closes it, wherever the focus is
-            w->activateWindow();
-            QTest::qWaitForWindowActive(w);
-            QWidget *focus = QApplication::focusWidget();
-            QTest::keyClick(focus && focus->window() == w ? focus : w, Qt::Key_Escape);
-            QCoreApplication::processEvents();
-            if (!w || !w->isVisible())
-                return;
-            problems << QStringLiteral("[%1] Esc não fecha").arg(w->windowTitle());
-            if (auto *d = qobject_cast<QDialog *>(w))
-                d->reject();
-            else
-                w->close();
+            lookAndLeave(w, ui::screenName(s), problems);
         };
         QTimer poll;
         poll.setInterval(20);
@@ -343,6 +523,78 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(!seen.isEmpty(), qPrintable("nada abriu: " + sink.messages.join(u'|')));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n    "))));
+    }
+
+    void innerWindowWorksFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < innerWindows().size(); ++i)
+            QTest::newRow(innerWindows()[i].name) << int(i);
+    }
+
+    // The window is reached as a person reaches it, looked at as the screens
+    // are, closed with Esc; the windows passed on the way are closed after it.
+    void innerWindowWorksFromTheKeyboard()
+    {
+        QFETCH(int, row);
+        const InnerWindow &inner = innerWindows()[size_t(row)];
+        RecordingSink sink;
+        sink.answers = inner.answers;
+        QWidget parent; // the main window, maximized on a 1366x768 screen
+        parent.resize(1366, 768 - ui::kTaskBarHeight - ui::kTitleBarHeight);
+        parent.show();
+        QStringList problems;
+        qsizetype step = 0;
+        int settle = 0;
+        bool looked = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w && QApplication::activeWindow() != &parent)
+                w = QApplication::activeWindow();
+            if (!w)
+                return;
+            if (looked) {
+                leave(w);
+                return;
+            }
+            if (settle > 0) {
+                --settle;
+                return;
+            }
+            if (step < inner.steps.size()) {
+                settle = 5;
+                QTimer::singleShot(0, w, [&, w, what = inner.steps[step++]] {
+                    if (!press(w, what, problems))
+                        looked = true;
+                });
+                return;
+            }
+            looked = true;
+            if (!QString::fromLatin1(w->metaObject()->className()).endsWith(QLatin1String(inner.window))) {
+                problems << QStringLiteral("chegou a %1 (%2)").arg(w->windowTitle(), w->metaObject()->className());
+                leave(w);
+                return;
+            }
+            lookAndLeave(w, QString::fromUtf8(inner.name), problems);
+        });
+        poll.start();
+        const auto before = QApplication::topLevelWidgets();
+        inner.open(&parent, *m_context);
+        // a screen shown without a modal loop is walked the same way
+        QTest::qWaitFor([&] { return looked; }, 5000);
+        poll.stop();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible() && w != &parent) {
+                leave(w);
+                w->deleteLater();
+            }
+        QCoreApplication::processEvents();
+        QVERIFY2(looked, qPrintable("não chegou: " + sink.messages.join(u'|')));
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(problems.join(QStringLiteral("\n    ")) + QStringLiteral("\n    mensagens: ")
+                            + (sink.messages + sink.questions).join(u'|')));
     }
 };
 QV_TEST(AllScreensTest)

@@ -1,5 +1,7 @@
 #include "ui/intake/counterpanels.h"
 
+#include "ui/common/formboxes.h"
+
 #include "core/requisitionrules.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/datebox.h"
@@ -142,6 +144,9 @@ QWidget *CashCounter::buildBox()
     auto *cashBox = new QVBoxLayout(cash);
     cashBox->addLayout(top);
     cashBox->addLayout(m_actions);
+
+    // the kind of discount is chosen beside the discount, before the deposit
+    tabChain({m_discount, m_discountButton, m_percent, m_value, m_received});
 
     connect(m_discountButton, &QToolButton::clicked, this, &CashCounter::openDiscount);
     connect(m_cash, &QPushButton::clicked, this, &CashCounter::cash);

@@ -127,7 +127,7 @@ TFrmCadastroVisual::TFrmCadastroVisual(AppContext &context, QWidget *parent)
     connect(m_list, &ListScreen::modelReset, this, follow);
     showAsDays(m_list, {QStringLiteral("D_CADASTRO"), QStringLiteral("D_ENTREGA")});
 
-    tabChain({m_list->searchBox(), m_byName, m_byCode, m_list->grid(), m_summary});
+    tabChain({m_list->searchBox(), m_byName, m_byCode, m_list->grid(), m_panelExams, m_panelRepeat, m_summary});
     m_list->reload();
     showExams();
     m_list->searchBox()->setFocus();

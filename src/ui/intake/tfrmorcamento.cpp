@@ -281,6 +281,11 @@ QWidget *TFrmOrcamento::buildExamPanel()
     layout->addWidget(m_lines, 1);
     layout->addWidget(m_box);
     layout->addLayout(buttons);
+    // the kind of discount, chosen at the top of the box, before its value
+    setTabOrder(m_lines, m_percent);
+    setTabOrder(m_percent, m_value);
+    setTabOrder(m_value, m_discount);
+    setTabOrder(m_discount, m_calculate);
 
     connect(m_pick, &QToolButton::clicked, this, &TFrmOrcamento::pickExam);
     connect(m_code, &QLineEdit::textChanged, this, &TFrmOrcamento::followCode);

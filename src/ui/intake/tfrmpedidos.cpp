@@ -133,6 +133,9 @@ TFrmPedidos::TFrmPedidos(AppContext &context, const QString &codigoInt, Registra
     connect(m_protocolButton, &QPushButton::clicked, this, &TFrmPedidos::showObservations);
     connect(m_note, &QPushButton::clicked, this, [this] { m_promissory->start(m_service.codigoInt()); });
 
+    // the money at the right before the lines below the entry
+    setTabOrder(m_counter->cashButton(), m_grid);
+
     resize(1280, 640);
     setEntering(false);
     refresh();

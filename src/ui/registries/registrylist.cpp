@@ -54,12 +54,16 @@ void RegistryList::addPanel(QWidget *panel)
 {
     m_layout->insertWidget(m_layout->count() - 1, panel);
     // Tab reaches the panel between the grid and the buttons, as it reads
+    // in the panel's own order
+    QList<QWidget *> inPanel;
+    for (QWidget *w = panel->nextInFocusChain(); w != panel; w = w->nextInFocusChain())
+        if (panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            inPanel << w;
     QWidget *previous = m_list->grid();
-    for (QWidget *w : panel->findChildren<QWidget *>())
-        if (w->focusPolicy() & Qt::TabFocus) {
-            setTabOrder(previous, w);
-            previous = w;
-        }
+    for (QWidget *w : inPanel) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
     tabChain({previous, m_edit, m_new, m_delete});
 }
 

@@ -29,7 +29,15 @@ struct Panel {
     QGroupBox *box;
     QFormLayout *form;
     QPushButton *save;
+    QPushButton *cancel;
 };
+
+// Tab reaches the buttons after the form's last box.
+void buttonsLast(const Panel &p, QWidget *lastBox)
+{
+    QWidget::setTabOrder(lastBox, p.save);
+    QWidget::setTabOrder(p.save, p.cancel);
+}
 
 Panel makePanel(const QString &title, QWidget *parent)
 {
@@ -40,11 +48,11 @@ Panel makePanel(const QString &title, QWidget *parent)
     close->setToolTip(QStringLiteral("Fechar"));
     p.form = new QFormLayout;
     p.save = new QPushButton(QStringLiteral("Gravar"), p.box);
-    auto *cancel = new QPushButton(QStringLiteral("Cancelar"), p.box);
+    p.cancel = new QPushButton(QStringLiteral("Cancelar"), p.box);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(p.save);
-    buttons->addWidget(cancel);
+    buttons->addWidget(p.cancel);
     auto *top = new QHBoxLayout;
     top->addStretch();
     top->addWidget(close);
@@ -53,7 +61,7 @@ Panel makePanel(const QString &title, QWidget *parent)
     box->addLayout(p.form);
     box->addLayout(buttons);
     QObject::connect(close, &QToolButton::clicked, p.box, &QWidget::hide);
-    QObject::connect(cancel, &QPushButton::clicked, p.box, &QWidget::hide);
+    QObject::connect(p.cancel, &QPushButton::clicked, p.box, &QWidget::hide);
     p.box->hide();
     return p;
 }
@@ -103,6 +111,7 @@ TFrmEspecieVisual::TFrmEspecieVisual(const data::Session &session, QWidget *pare
     m_name = upperBox(m_panel, 50);
     p.form->addRow(QStringLiteral("Grupo"), m_number);
     p.form->addRow(QStringLiteral("Descrição"), m_name);
+    buttonsLast(p, m_name);
     addPanel(m_panel);
     connect(p.save, &QPushButton::clicked, this, &TFrmEspecieVisual::saveNewSpecies);
 }
@@ -150,6 +159,7 @@ TFrmRaca::TFrmRaca(const data::Session &session, const QString &species, QWidget
     m_breed = upperBox(m_panel, 150);
     p.form->addRow(QStringLiteral("Espécie"), panelSpecies);
     p.form->addRow(QStringLiteral("Raça"), m_breed);
+    buttonsLast(p, m_breed);
 
     auto *box = new QVBoxLayout(this);
     box->addLayout(bar);

@@ -186,6 +186,24 @@ TFrmExames::TFrmExames(AppContext &context, QWidget *parent)
         ++line;
     }
 
+    // Tab reads the page as it stands: the prices row by row, then the
+    // sample below them, then the support laboratories.
+    QWidget *previous = own;
+    const auto next = [&previous](QWidget *w) {
+        setTabOrder(previous, w);
+        previous = w;
+    };
+    for (int line = 0; line < 5; ++line)
+        for (int column = 0; column < 3; ++column) {
+            next(m_tables[size_t(column * 5 + line)]);
+            next(m_units[size_t(column * 5 + line)]);
+        }
+    for (QWidget *w : std::initializer_list<QWidget *>{m_material, volume, fasting})
+        next(w);
+    for (const SupportBoxes &lab : m_support)
+        for (QWidget *w : std::initializer_list<QWidget *>{lab.flag, lab.code, lab.material})
+            next(w);
+
     auto *box = new QVBoxLayout(page);
     box->addLayout(top);
     box->addWidget(prices);

@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/casebox.h"
+#include "ui/common/formboxes.h"
 #include "ui/common/listscreen.h"
 #include "ui/common/messages.h"
 #include "ui/results/catalogwidgets.h"
@@ -51,6 +52,8 @@ TFrmExamesGrupoVisual::TFrmExamesGrupoVisual(AppContext &context, QWidget *paren
     auto *panelTop = new QHBoxLayout;
     panelTop->addWidget(new QLabel(QStringLiteral("Grupo Novo"), m_panel), 1);
     panelTop->addWidget(panelClose);
+    // below the list, the panel's close at its top right comes first, as it reads
+    tabChain({m_list->grid(), panelClose, m_group, m_description, panelSave, panelCancel});
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("Grupo"), m_group);
     fields->addRow(QStringLiteral("Descrição"), m_description);

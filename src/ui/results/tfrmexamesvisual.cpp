@@ -1,7 +1,7 @@
-#include "ui/common/formboxes.h"
 #include "ui/results/tfrmexamesvisual.h"
 
 #include "ui/common/appcontext.h"
+#include "ui/common/formboxes.h"
 #include "ui/common/listscreen.h"
 #include "ui/common/messages.h"
 #include "ui/report/reportpreview.h"
@@ -73,6 +73,8 @@ TFrmExamesVisual::TFrmExamesVisual(AppContext &context, QWidget *parent)
     panelBox->addWidget(new QLabel(QStringLiteral("Convênio para impressão"), m_printPanel));
     panelBox->addWidget(m_plans);
     panelBox->addWidget(panelPrint);
+    // the panel's close at its top right comes first, as it reads
+    tabChain({panelClose, m_plans, panelPrint});
     m_printPanel->hide();
 
     auto *box = new QVBoxLayout(this);

@@ -210,7 +210,7 @@ TFrmResultado::TFrmResultado(AppContext &context, const QString &codigoInt, QWid
     box->addLayout(examRow);
     box->addLayout(middle, 1);
     box->addLayout(status);
-    resize(1180, 700);
+    resize(1180, 680); // within a 1366x768 screen's room
     keepOnScreen(this);
 
     connect(title.exit, &QToolButton::clicked, this, [this] {
