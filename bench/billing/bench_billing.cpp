@@ -6,7 +6,11 @@
 //      requisitions (count, exams, units, SINAL); and the figure table of
 //      each plan (a line per requisition, for the chart and the
 //      spreadsheet) against a plain read of the same requisitions;
-//   2. the last whole year's statistics per exam ("ESTATÍSTICA POR
+//   2. each billing print's lines for that month ("Faturamento Geral", "por
+//      Convênio", "por Posto": an exam line per row), as the print reads
+//      them, against the same query with its plan given (the period's
+//      requisitions from their date's index);
+//   3. the last whole year's statistics per exam ("ESTATÍSTICA POR
 //      EXAMES"), against a plain count per exam of the same exam lines.
 // Goal: at most 2 x the plain query and 1 s each.
 //   bench_billing --database FILE [--indice]
@@ -25,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSqlRecord>
 #include <QTextStream>
 
 #include <algorithm>
@@ -153,7 +158,51 @@ void measure(QTextStream &out, const QSqlDatabase &db, const data::figures::Bill
         << QString::number(cents / 100.0, 'f', 2) << " (agregação em ponto flutuante: " << QString::number(plainSum, 'f', 2)
         << ")\n";
 
-    // 2. A year's statistics per exam, against a plain count per exam.
+    // 2. Each billing print's lines (an exam line per row with its
+    // requisition) for the month, as the print reads them, against the same
+    // query told its plan: the requisitions of the period from their date's
+    // index, their exam lines from the requisition's.
+    const std::vector<data::figures::Choice> posts = service.posts();
+    struct PrintCase {
+        const char *name;
+        Figure figure;
+        data::figures::Filter filter;
+    };
+    std::vector<PrintCase> prints{{"Faturamento Geral", Figure::General, {}}};
+    if (!plans.empty()) {
+        prints.push_back({"Faturamento por Convênio", Figure::PerPlan, {}});
+        prints.back().filter.plan = plans.front();
+    }
+    if (!posts.empty()) {
+        prints.push_back({"Faturamento por Posto", Figure::PerPost, {}});
+        prints.back().filter.post = posts.front().code;
+    }
+    for (const PrintCase &c : prints) {
+        const data::figures::PrintQuery lines = service.printQueries(c.figure, month, c.filter).front();
+        qint64 rows = 0, plainRows = 0;
+        const auto readAll = [&db](const QString &sql, const data::Binds &binds) {
+            QSqlQuery q = data::exec(db, sql, binds);
+            const int columns = q.record().count();
+            qint64 n = 0;
+            while (q.next()) {
+                for (int i = 0; i < columns; ++i)
+                    q.value(i);
+                ++n;
+            }
+            return n;
+        };
+        const QString planned =
+            QString(lines.sql).replace(QStringLiteral(" order by "), QStringLiteral(
+                " PLAN SORT (JOIN (PACIENTE INDEX (IX_PACIENTE_D_CADASTRO), RESULTDIA INDEX (IX_RESULTDIA_REQ_EXAME))) "
+                "order by "));
+        const Interleaved t = interleaved(5, {[&] { rows = readAll(lines.sql, lines.binds); },
+                                              [&] { plainRows = readAll(planned, lines.binds); }});
+        out << c.name << ", linhas do mês: " << rows << " em " << ms(t.medians[0])
+            << " ms (meta <= 1000 ms); a mesma consulta com o plano dado (" << plainRows << " linhas) "
+            << ms(t.medians[1]) << " ms; razão " << ratio(t.ratios[0]) << " (meta <= 2)\n";
+    }
+
+    // 3. A year's statistics per exam, against a plain count per exam.
     qint64 lines = 0, plainLines = 0;
     std::size_t exams = 0;
     const Interleaved statistics = interleaved(
