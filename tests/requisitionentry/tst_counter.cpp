@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(c->paymentPanel()->isVisible());
         QCOMPARE(c->paidInFullBox()->text(), QString("SIM"));
         c->paymentForm()->setCurrentText("DI");
-        QTest::mouseClick(buttonOf(c->paymentPanel(), "Gravar"), Qt::LeftButton);
+        QTest::keyClick(&screen, Qt::Key_F6); // the open panel's "Gravar", not the exam's
         QCOMPARE(sink.messages, QStringList{"Faturamento executado com sucesso!"});
         QCOMPARE(sink.questions.value(1), QString("Deseja imprimir o Protocolo?"));
         QCOMPARE(t.column("PAGO").toString(), QString("SIM"));

@@ -213,6 +213,8 @@ QFrame *CashCounter::buildPaymentPanel()
                                              "Cartão de Crédito,\nCV - Convênio , PD - Pendente "),
                               m_paymentPanel);
     auto *save = button(m_paymentPanel, QStringLiteral("Gravar"));
+    save->setObjectName(QStringLiteral("gravarPanel")); // F6 presses it while the panel is open
+    save->setToolTip(QStringLiteral("Gravar (F6)"));
     body->addLayout(form);
     body->addWidget(legend);
     body->addWidget(new QLabel(QStringLiteral("Observações (exames pendentes de material, etc.)"), m_paymentPanel));
@@ -243,6 +245,8 @@ QFrame *CashCounter::buildSettlementPanel()
     form->addRow(QStringLiteral("Forma de pagamento"), m_settlementForm);
     form->addRow(QStringLiteral("Data do pré-data"), m_settlementPreDate);
     auto *save = button(m_settlementPanel, QStringLiteral("Gravar"));
+    save->setObjectName(QStringLiteral("gravarPanel")); // F6 presses it while the panel is open
+    save->setToolTip(QStringLiteral("Gravar (F6)"));
     body->addLayout(form);
     body->addWidget(save, 0, Qt::AlignRight);
     connect(exit, &QToolButton::clicked, m_settlementPanel, &QWidget::hide);

@@ -241,6 +241,8 @@ QWidget *TFrmPedidos::buildObservations()
     const TitleBar bar = makeTitleBar(m_observations, QStringLiteral("Observações"));
     m_obs = new QPlainTextEdit(m_observations);
     auto *save = button(m_observations, QStringLiteral("Gravar"));
+    save->setObjectName(QStringLiteral("gravarPanel")); // F6 presses it while the panel is open
+    save->setToolTip(QStringLiteral("Gravar (F6)"));
     auto *box = new QVBoxLayout(m_observations);
     box->addLayout(bar.layout);
     box->addWidget(new QLabel(QStringLiteral("Observações (exames pendentes de material, etc.)"), m_observations));
@@ -263,7 +265,15 @@ void TFrmPedidos::bindKeys()
                                                       {Qt::Key_F9, m_protocolButton}};
     for (const auto &[key, target] : keys) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, [target = target] {
+        connect(shortcut, &QShortcut::activated, this, [this, key = key, target = target] {
+            // F6 saves what is open: a panel (payment, settlement,
+            // observations) before the exam being entered
+            if (key == Qt::Key_F6)
+                for (QPushButton *panelSave : findChildren<QPushButton *>(QStringLiteral("gravarPanel")))
+                    if (panelSave->isVisible() && panelSave->isEnabled()) {
+                        panelSave->click();
+                        return;
+                    }
             if (target->isVisible() && target->isEnabled())
                 target->click();
         });
