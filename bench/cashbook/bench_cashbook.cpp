@@ -12,6 +12,7 @@
 
 #include "data/connection.h"
 #include "data/intake/cashbook.h"
+#include "data/listmodel.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/sql.h"
@@ -82,6 +83,26 @@ int main(int argc, char **argv)
         }
     });
 
+    // The same work done plainly: the first page of the month in the grid's
+    // order (one row more tells whether more follow) and the sums per form.
+    const double equalBase = medianMs(9, [&] {
+        QSqlQuery page = data::exec(db,
+                                    QStringLiteral("select first %1 rid, data, doc, historico, forma, credito, debito, "
+                                                   "data_pre, faturado from caixa where data >= :vdata and "
+                                                   "data <= :fdata order by data, doc, rid")
+                                        .arg(data::ListModel::kPageSize + 1),
+                                    monthBinds);
+        while (page.next())
+            for (int c = 0; c < 9; ++c)
+                page.value(c);
+        QSqlQuery q = data::exec(db,
+                                 QStringLiteral("select forma, count(*), sum(credito), sum(debito) from caixa "
+                                                "where data >= :vdata and data <= :fdata group by forma"),
+                                 monthBinds);
+        while (q.next()) {
+        }
+    });
+
     // 2. A year's summary print.
     int pages = 0;
     QString yearTotal;
@@ -114,6 +135,9 @@ int main(int argc, char **argv)
     out << "  partes: primeira página " << QString::number(rowsMs, 'f', 2) << " ms, totais por forma "
         << QString::number(totalsMs, 'f', 2) << " ms; soma simples agrupada por forma " << QString::number(groupBase, 'f', 2)
         << " ms; razão contra ela " << QString::number(listMs / groupBase, 'f', 2) << '\n';
+    out << "  o mesmo trabalho em consultas simples (primeira página na ordem da grade e somas por forma) "
+        << QString::number(equalBase, 'f', 2) << " ms; razão " << QString::number(listMs / equalBase, 'f', 2)
+        << " (meta <= 2)\n";
     out << "  linhas na primeira página: " << shown << "; total em centavos " << monthCents << ", soma simples "
         << QString::number(plainSum, 'f', 2) << '\n';
     out << "ano " << year.from.year() << ": resumo impresso em " << QString::number(printMs, 'f', 0)
