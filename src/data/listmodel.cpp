@@ -222,7 +222,7 @@ std::vector<ListModel::Row> ListModel::page(const std::optional<Row> &anchor, bo
     if (ascending)
         append(beyond(column, first), {{QStringLiteral(":a0"), textAbove(column, first)}});
     else
-        append(column + QStringLiteral(" < :a0"), {{QStringLiteral(":a0"), first}});
+        append(under(column, first), {{QStringLiteral(":a0"), textBelow(column, first)}});
     if (!ascending)
         append(column + QStringLiteral(" is null"), {});
     return rows;
@@ -243,6 +243,35 @@ QVariant ListModel::textAbove(const QString &column, const QVariant &value) cons
 QString ListModel::beyond(const QString &column, const QVariant &value) const
 {
     return column + (textAbove(column, value) == value ? QStringLiteral(" > :a0") : QStringLiteral(" >= :a0"));
+}
+
+// "Less than", read down the descending index, walks it from its top: the
+// database starts a walk down only from a "<=" bound. The greatest text
+// below the value is the value with its last character one lower, followed
+// by the greatest character as far as the column holds, so "<=" that text
+// reads from the first smaller row at once.
+QVariant ListModel::textBelow(const QString &column, const QVariant &value) const
+{
+    const int width = schema::textWidth(m_spec.table.toLatin1().constData(), column.toLatin1().constData());
+    if (width == 0 || value.typeId() != QMetaType::QString)
+        return value;
+    QString text = value.toString();
+    if (text.isEmpty() || text.size() > width)
+        return value;
+    const char16_t last = text.back().unicode();
+    const char16_t lower = char16_t(last - 1);
+    if (last <= 0x20 || QChar::isSurrogate(last) || QChar::isSurrogate(lower))
+        return value;
+    text.back() = QChar(lower);
+    const QString greatest = QString::fromUcs4(U"\U0010FFFF"); // greatest code point, last in the binary order
+    for (qsizetype n = text.size(); n < width; ++n)
+        text += greatest;
+    return text;
+}
+
+QString ListModel::under(const QString &column, const QVariant &value) const
+{
+    return column + (textBelow(column, value) == value ? QStringLiteral(" < :a0") : QStringLiteral(" <= :a0"));
 }
 
 void ListModel::indexKeys(int from)

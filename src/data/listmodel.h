@@ -122,6 +122,9 @@ private:
     // the index without walking the rows equal to the value.
     QVariant textAbove(const QString &column, const QVariant &value) const;
     QString beyond(const QString &column, const QVariant &value) const;
+    // The same for "column less than value", read going down.
+    QVariant textBelow(const QString &column, const QVariant &value) const;
+    QString under(const QString &column, const QVariant &value) const;
     void restart(const std::optional<Row> &anchor);
     void indexKeys(int from);
     std::optional<Row> anchorOfKey(const QVariant &key) const;

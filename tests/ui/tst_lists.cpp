@@ -217,6 +217,29 @@ private Q_SLOTS:
         QCOMPARE(list.value(grid->currentIndex().row(), "NOME").toString(), QString("NOME 0452"));
     }
 
+    // Read going down from a name, the rows just below it come first: a name
+    // that differs in its last letter and goes on with any character (one
+    // beyond every accent, an emoji), a name of that last letter alone.
+    // Last, as it adds rows.
+    void rowsJustBelowANameAreRead()
+    {
+        const QStringList below = {QString("PESO 0") + QString::fromUcs4(U"\U0001F600"), QString("PESO 0") + QChar(0xFF), "PESO 0 JR"};
+        for (int i = 0; i < below.size(); ++i)
+            data::exec(m_db.db(), "insert into medico (c_medi, nome) values (:k, :n)",
+                       {{":k", QString("W%1").arg(i)}, {":n", below.at(i)}});
+        data::exec(m_db.db(), "insert into medico (c_medi, nome) values ('W9', 'PESO 1')");
+        data::ListModel m(m_db.db(), vets());
+        const int row = m.reloadAt("W9"); // the page above read going down
+        QVERIFY(row > 0);
+        QCOMPARE(m.value(row - 1, "NOME").toString(), below.first());
+        QCOMPARE(m.value(row - 2, "NOME").toString(), below.at(1));
+        while (m.canFetchEarlier())
+            m.fetchEarlier();
+        while (m.canFetchMore())
+            m.fetchMore();
+        QCOMPARE(keysOf(m), plainKeys(m_db.db(), "NOME", true));
+    }
+
 private:
     TempDatabase m_db;
 };
