@@ -201,24 +201,29 @@ std::vector<Clinic> RegistrationService::clinics() const
     return out;
 }
 
-std::optional<QString> RegistrationService::veterinarianName(const QString &code) const
+namespace {
+
+// The one name a code query (":vcod") finds, if any.
+std::optional<QString> nameOfCode(const QSqlDatabase &db, const QString &sql, const QString &code)
 {
-    checkAccess();
-    QSqlQuery q = exec(m_session.db(), QStringLiteral("select nome from medico where c_medi = :vcod"),
-                       {{":vcod", code.trimmed()}});
+    QSqlQuery q = exec(db, sql, {{":vcod", code.trimmed()}});
     if (!nextRow(q))
         return std::nullopt;
     return q.value(0).toString();
 }
 
+} // namespace
+
+std::optional<QString> RegistrationService::veterinarianName(const QString &code) const
+{
+    checkAccess();
+    return nameOfCode(m_session.db(), QStringLiteral("select nome from medico where c_medi = :vcod"), code);
+}
+
 std::optional<QString> RegistrationService::planName(const QString &code) const
 {
     checkAccess();
-    QSqlQuery q = exec(m_session.db(), QStringLiteral("select nome from convenio where c_conv = :vcod"),
-                       {{":vcod", code.trimmed()}});
-    if (!nextRow(q))
-        return std::nullopt;
-    return q.value(0).toString();
+    return nameOfCode(m_session.db(), QStringLiteral("select nome from convenio where c_conv = :vcod"), code);
 }
 
 std::optional<Registration> RegistrationService::read(const QString &codigoInt) const

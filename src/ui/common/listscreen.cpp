@@ -181,11 +181,10 @@ void ListScreen::reload()
         selectRow(0);
         return;
     }
-    // Read again around the row; a page above it comes in at once, so the
-    // grid does not sit at its top (where it would read the rows above
-    // while the row is being selected).
-    if (m_model->reloadAt(keep) == 0 && m_model->canFetchEarlier())
-        m_model->fetchEarlier();
+    // Read again around the row, with the page above it, so the grid does
+    // not sit at its top (where it would read the rows above while the row
+    // is being selected).
+    m_model->reloadAt(keep);
     m_grid->resizeColumnsToContents();
     fitColumns(m_grid, m_model->column(m_stretchField.isEmpty() ? m_searchField : m_stretchField));
     const int row = m_model->rowOfKey(keep);
@@ -199,14 +198,10 @@ void ListScreen::sortBy(const QString &field, bool ascending)
     // The selection follows its row into the new order.
     const QVariant keep = currentKey();
     m_model->sortBy(field, ascending);
-    // a row beyond the first page: read around it, with a page above it at
-    // once, as reload() does, so that the rows coming in above do not push
-    // it out of view
-    if (m_model->rowOfKey(keep) < 0 && keep.isValid() && m_model->reloadAt(keep) == 0
-        && m_model->canFetchEarlier())
-        m_model->fetchEarlier();
-    const int row = m_model->rowOfKey(keep);
-    selectRow(row >= 0 ? row : 0);
+    // a row beyond the first page is read around, with the page above it,
+    // so that rows coming in above do not push it out of view
+    if (!keep.isValid() || !selectKey(keep))
+        selectRow(0);
 }
 
 QString ListScreen::orderClause() const
@@ -249,8 +244,8 @@ bool ListScreen::selectKey(const QVariant &key)
     if (!m_model)
         return false;
     int row = m_model->rowOfKey(key);
-    if (row < 0 && m_model->reloadAt(key) == 0 && m_model->canFetchEarlier())
-        m_model->fetchEarlier(); // as reload() does
+    if (row < 0)
+        m_model->reloadAt(key); // with the page above it
     row = m_model->rowOfKey(key);
     if (row < 0)
         return false;
